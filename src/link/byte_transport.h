@@ -1,0 +1,53 @@
+#pragma once
+// The byte pipe under the frame layer: an open RS-232 port or a TCP connection to a
+// serial-to-Ethernet server. The frame layer decides what to wait for and when to give up;
+// a transport only moves bytes and sleeps until something may have changed.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "link/comm_type.h"
+
+namespace korvo::link {
+
+// Line-status bits reported by an RS-232 port since the previous query.
+enum LineStatusBits : std::uint16_t {
+    kLineInputLost = 0x0001,
+    kLineParity = 0x0010,
+    kLineFraming = 0x0040,
+};
+
+class ByteTransport {
+  public:
+    virtual ~ByteTransport() = default;
+
+    virtual CommType Type() const = 0;
+
+    // Drops whatever is queued in both directions (RS-232 FlushInQ/FlushOutQ); a TCP
+    // transport drops unread received bytes.
+    virtual void FlushQueues() = 0;
+
+    // The result is deliberately not reported: a failed write surfaces as a reply time-out.
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+
+    // Received bytes not yet taken by Read.
+    virtual std::size_t BytesAvailable() = 0;
+
+    // Takes up to into.size() received bytes; returns how many were taken.
+    virtual std::size_t Read(std::span<std::uint8_t> into) = 0;
+
+    // Lets the host process pending events (button callbacks, socket notifications) and then
+    // sleeps until bytes arrive, Wake() is called, or maxSeconds have passed. Must not spin.
+    virtual void WaitForActivity(double maxSeconds) = 0;
+
+    // Ends a WaitForActivity early (used when a quit is requested from a callback).
+    virtual void Wake() = 0;
+
+    // RS-232: the LineStatusBits collected since the previous call. TCP: always 0.
+    virtual std::uint16_t TakeLineStatus() = 0;
+
+    // True once after the TCP server closed the connection; always false on RS-232.
+    virtual bool TakePeerClosed() = 0;
+};
+
+} // namespace korvo::link

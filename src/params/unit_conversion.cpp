@@ -1,0 +1,26 @@
+#include "params/unit_conversion.h"
+
+#include <cmath>
+
+namespace korvo::params {
+
+std::uint32_t ScaleToU32(double value, double factor) {
+    const double product = std::trunc(value * factor);
+    if (!std::isfinite(product)) {
+        return 0;
+    }
+    constexpr double kTwo31 = 2147483648.0;
+    constexpr double kTwo32 = 4294967296.0;
+    // Reduce into [-2^32, 2^32) first so the conversions below are always defined.
+    const double reduced = std::fmod(product, kTwo32);
+    if (reduced >= kTwo31) {
+        return static_cast<std::uint32_t>(reduced - kTwo31) + 0x80000000U;
+    }
+    if (reduced >= 0) {
+        return static_cast<std::uint32_t>(reduced);
+    }
+    // Negative: the 32-bit two's-complement pattern of the value.
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(reduced));
+}
+
+} // namespace korvo::params
