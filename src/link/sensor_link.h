@@ -1,0 +1,95 @@
+#pragma once
+// The request/reply frame layer over one ByteTransport: one exchange at a time, bounded waits,
+// and the reason for every failure left in StatusText.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "link/byte_transport.h"
+#include "link/clock.h"
+#include "link/comm_type.h"
+#include "link/status_text.h"
+
+namespace korvo::link {
+
+inline constexpr std::size_t kFrameBufferSize = 2048;
+inline constexpr std::size_t kHeaderSize = 8;
+inline constexpr std::size_t kMaxDataSize = kFrameBufferSize - kHeaderSize;
+inline constexpr std::uint8_t kStartByte = 0x55;
+
+// Reply waits: a header on TCP gets half a second more for the server's own latency.
+inline constexpr double kReplyTimeoutSeconds = 1.5;
+inline constexpr double kTcpHeaderTimeoutSeconds = 2.0;
+
+struct FrameHeader {
+    std::uint8_t start = kStartByte;
+    std::uint8_t order = 0;
+    std::uint16_t param = 0;
+    std::uint16_t length = 0;
+    std::uint8_t dataCrc = 0xAA;
+    std::uint8_t headerCrc = 0;
+};
+
+using FrameBuffer = std::array<std::uint8_t, kFrameBufferSize>;
+
+class SensorLink {
+  public:
+    explicit SensorLink(const Clock& clock);
+
+    // nullptr means no open port or connection: exchanges then fail with "TIMEOUT!".
+    void Attach(ByteTransport* transport);
+    ByteTransport* transport() const { return transport_; }
+
+    // Chooses the RS-232 or TCP wording of failure texts (the comm type of the settings).
+    void SetCommType(CommType type) { commType_ = type; }
+    CommType commType() const { return commType_; }
+
+    void BuildRequest(std::uint8_t order, std::uint16_t param,
+                      std::span<const std::uint8_t> payload = {});
+    // 1 for a good reply (header, and data when announced), -1 otherwise. Refuses with -1 and
+    // a status text, sending nothing, while another exchange is in flight.
+    int SendAndReceive(std::size_t transmitCount);
+    int ReceiveReplyHeader();
+    int ReceiveReplyData(std::size_t n);
+
+    // BuildRequest plus SendAndReceive of header and payload.
+    int Exchange(std::uint8_t order, std::uint16_t param,
+                 std::span<const std::uint8_t> payload = {});
+
+    // The reply's data bytes as announced by LastHeader (valid after a good exchange).
+    std::span<const std::uint8_t> ReplyData() const;
+
+    const FrameHeader& LastHeader() const { return lastHeader_; }
+    const FrameBuffer& TxBuffer() const { return tx_; }
+    const FrameBuffer& RxBuffer() const { return rx_; }
+    std::size_t RxCount() const { return rxCount_; }
+
+    StatusText& Status() { return status_; }
+    const StatusText& Status() const { return status_; }
+
+    // Set when the main window closes; never cleared. Ends any wait at once, silently.
+    void RequestQuit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    bool Busy() const { return busy_; }
+
+  private:
+    enum class WaitOutcome { Enough, TimedOut, Quit };
+    WaitOutcome WaitForReplyBytes(std::size_t needed, double limitSeconds);
+    void TakeArrivedBytes();
+    bool ReportWaitFailure(WaitOutcome outcome);
+
+    const Clock& clock_;
+    ByteTransport* transport_ = nullptr;
+    CommType commType_ = CommType::Rs232;
+    FrameBuffer tx_{};
+    FrameBuffer rx_{};
+    std::size_t rxCount_ = 0;
+    FrameHeader lastHeader_{};
+    StatusText status_;
+    bool quitRequested_ = false;
+    bool busy_ = false;
+};
+
+} // namespace korvo::link

@@ -1,0 +1,110 @@
+#pragma once
+// A transport for tests: answers each written request with the next scripted reply after a
+// chosen delay on a fake clock, so time-outs are tested without sleeping.
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "link/byte_transport.h"
+#include "link/clock.h"
+
+namespace korvo::testing {
+
+class FakeClock final : public link::Clock {
+  public:
+    double Now() const override { return now_; }
+    void Advance(double seconds) { now_ += seconds; }
+
+  private:
+    double now_ = 1000.0;
+};
+
+struct ScriptedReply {
+    std::vector<std::uint8_t> bytes;
+    double delaySeconds = 0.0;
+    std::uint16_t lineStatus = 0; // reported once the reply has arrived
+};
+
+class ScriptedTransport final : public link::ByteTransport {
+  public:
+    ScriptedTransport(FakeClock& clock, link::CommType type) : clock_(clock), type_(type) {}
+
+    void Queue(ScriptedReply reply) { script_.push_back(std::move(reply)); }
+
+    // Called from inside a wait, as a button callback would be.
+    std::function<void()> onWait;
+
+    link::CommType Type() const override { return type_; }
+    void FlushQueues() override { received_.clear(); }
+    void Write(std::span<const std::uint8_t> bytes) override {
+        requests.emplace_back(bytes.begin(), bytes.end());
+        if (script_.empty()) {
+            return;
+        }
+        pending_ = script_.front();
+        script_.pop_front();
+        pendingAt_ = clock_.Now() + pending_.delaySeconds;
+        hasPending_ = true;
+        Deliver();
+    }
+    std::size_t BytesAvailable() override {
+        Deliver();
+        return received_.size();
+    }
+    std::size_t Read(std::span<std::uint8_t> into) override {
+        Deliver();
+        const std::size_t n = std::min(into.size(), received_.size());
+        std::copy_n(received_.begin(), n, into.begin());
+        received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
+    }
+    void WaitForActivity(double maxSeconds) override {
+        ++waits;
+        if (onWait) {
+            onWait();
+        }
+        double step = maxSeconds;
+        if (hasPending_) {
+            step = std::clamp(pendingAt_ - clock_.Now(), 0.0, maxSeconds);
+        }
+        clock_.Advance(std::max(step, 1e-6));
+        Deliver();
+    }
+    void Wake() override {}
+    std::uint16_t TakeLineStatus() override {
+        const auto s = lineStatus_;
+        lineStatus_ = 0;
+        return s;
+    }
+    bool TakePeerClosed() override {
+        const bool closed = peerClosed;
+        peerClosed = false;
+        return closed;
+    }
+
+    std::vector<std::vector<std::uint8_t>> requests;
+    int waits = 0;
+    bool peerClosed = false;
+
+  private:
+    void Deliver() {
+        if (hasPending_ && clock_.Now() >= pendingAt_) {
+            received_.insert(received_.end(), pending_.bytes.begin(), pending_.bytes.end());
+            lineStatus_ |= pending_.lineStatus;
+            hasPending_ = false;
+        }
+    }
+
+    FakeClock& clock_;
+    link::CommType type_;
+    std::deque<ScriptedReply> script_;
+    ScriptedReply pending_;
+    double pendingAt_ = 0.0;
+    bool hasPending_ = false;
+    std::vector<std::uint8_t> received_;
+    std::uint16_t lineStatus_ = 0;
+};
+
+} // namespace korvo::testing
