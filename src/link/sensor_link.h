@@ -1,15 +1,15 @@
 #pragma once
 // The request/reply frame layer over one ByteTransport: one exchange at a time, bounded waits,
 // and the reason for every failure left in StatusText.
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
 #include "link/byte_transport.h"
 #include "link/clock.h"
 #include "link/comm_type.h"
 #include "link/status_text.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace korvo::link {
 
@@ -37,7 +37,10 @@ class SensorLink {
   public:
     explicit SensorLink(const Clock& clock);
 
-    // nullptr means no open port or connection: exchanges then fail with "TIMEOUT!".
+    // nullptr means no open port or connection: exchanges then fail with "TIMEOUT!". A callback
+    // may detach or replace the transport during a wait (disconnect): the exchange in flight
+    // then ends with "TIMEOUT!" without touching the old transport again, which must stay alive
+    // until its WaitForActivity has returned.
     void Attach(ByteTransport* transport);
     ByteTransport* transport() const { return transport_; }
 
@@ -45,7 +48,9 @@ class SensorLink {
     void SetCommType(CommType type) { commType_ = type; }
     CommType commType() const { return commType_; }
 
-    void BuildRequest(std::uint8_t order, std::uint16_t param,
+    // Fills TxBuffer and LastHeader. Returns false and changes nothing while an exchange is in
+    // flight or when the payload exceeds kMaxDataSize.
+    bool BuildRequest(std::uint8_t order, std::uint16_t param,
                       std::span<const std::uint8_t> payload = {});
     // 1 for a good reply (header, and data when announced), -1 otherwise. Refuses with -1 and
     // a status text, sending nothing, while another exchange is in flight.
@@ -73,12 +78,24 @@ class SensorLink {
     bool QuitRequested() const { return quitRequested_; }
 
     bool Busy() const { return busy_; }
+    // While an exchange is in flight: sets "LINK BUSY - REQUEST REFUSED!" and returns true.
+    // Operations call it first so that a refused request leaves everything else alone.
+    bool RefuseIfBusy();
+
+    // Takes a close notice from the transport (also outside an exchange, e.g. from the socket's
+    // disconnect signal): sets "SERVER HAS CLOSED CONNECTION!". True from the close until the
+    // next Attach.
+    bool PollPeerClosed();
 
   private:
-    enum class WaitOutcome { Enough, TimedOut, Quit };
-    WaitOutcome WaitForReplyBytes(std::size_t needed, double limitSeconds);
-    void TakeArrivedBytes();
-    bool ReportWaitFailure(WaitOutcome outcome);
+    enum class WaitOutcome { Enough, TimedOut, Quit, Detached };
+    int ReceiveHeader();
+    int ReceiveData(std::size_t n);
+    bool AwaitReplyBytes(std::size_t offset, std::size_t count, double limitSeconds);
+    WaitOutcome WaitForReplyBytes(ByteTransport& transport, std::size_t needed,
+                                  double limitSeconds);
+    void TakeArrivedBytes(ByteTransport& transport);
+    void ReportWaitFailure(bool timedOut, std::uint16_t lineStatus);
 
     const Clock& clock_;
     ByteTransport* transport_ = nullptr;
@@ -90,6 +107,7 @@ class SensorLink {
     StatusText status_;
     bool quitRequested_ = false;
     bool busy_ = false;
+    bool peerClosed_ = false;
 };
 
 } // namespace korvo::link

@@ -1,0 +1,281 @@
+#include "link/sensor_link.h"
+
+#include "link/byte_order.h"
+#include "link/crc8.h"
+#include "link/orders.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace korvo::link {
+namespace {
+
+constexpr std::string_view kTimeoutText = "TIMEOUT!";
+constexpr std::string_view kServerClosedText = "SERVER HAS CLOSED CONNECTION!";
+constexpr std::string_view kBadHeaderText = "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!";
+constexpr std::string_view kBadDataText = "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!";
+constexpr std::string_view kInvalidOrderText = "INVALID ORDER NUMBER!";
+constexpr std::string_view kReduceBaudRateText = "COMM ERROR! YOU MAY REDUCE BAUDRATE!";
+constexpr std::string_view kBusyText = "LINK BUSY - REQUEST REFUSED!";
+constexpr std::string_view kRequestTooLongText = "REQUEST FRAME TOO LONG!";
+constexpr std::uint8_t kNoDataCrc = 0xAA;
+
+struct LineErrorText {
+    std::uint16_t bit;
+    std::string_view text;
+};
+
+// Appended in this order when several errors came together.
+constexpr LineErrorText kLineErrorTexts[] = {
+    {kLineInputLost, " COMM ERROR: INPUT LOST!"},
+    {kLineParity, " COMM ERROR: PARITY!"},
+    {kLineFraming, " COMM ERROR: FRAMING!"},
+};
+
+// Holds the link busy for one exchange, however it ends.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+};
+
+} // namespace
+
+SensorLink::SensorLink(const Clock& clock) : clock_(clock) {}
+
+void SensorLink::Attach(ByteTransport* transport) {
+    transport_ = transport;
+    peerClosed_ = false;
+}
+
+void SensorLink::RequestQuit() {
+    quitRequested_ = true;
+    if (transport_ != nullptr) {
+        transport_->Wake();
+    }
+}
+
+bool SensorLink::RefuseIfBusy() {
+    if (busy_) {
+        status_.Set(kBusyText);
+    }
+    return busy_;
+}
+
+bool SensorLink::PollPeerClosed() {
+    if (transport_ != nullptr && transport_->TakePeerClosed()) {
+        peerClosed_ = true;
+        status_.Set(kServerClosedText);
+    }
+    return peerClosed_;
+}
+
+bool SensorLink::BuildRequest(std::uint8_t order, std::uint16_t param,
+                              std::span<const std::uint8_t> payload) {
+    if (busy_ || payload.size() > kMaxDataSize) {
+        return false;
+    }
+    const auto length = static_cast<std::uint16_t>(payload.size());
+    tx_[0] = kStartByte;
+    tx_[1] = order;
+    WriteU16(&tx_[2], param);
+    WriteU16(&tx_[4], length);
+    tx_[6] = kNoDataCrc;
+    if (length > 0) {
+        std::copy(payload.begin(), payload.end(), tx_.begin() + kHeaderSize);
+        tx_[6] = Crc8(tx_.data(), kHeaderSize, length);
+    }
+    tx_[7] = Crc8(tx_.data(), 0, kHeaderSize - 1);
+    lastHeader_ = FrameHeader{kStartByte, order, param, length, tx_[6], tx_[7]};
+    return true;
+}
+
+int SensorLink::Exchange(std::uint8_t order, std::uint16_t param,
+                         std::span<const std::uint8_t> payload) {
+    if (RefuseIfBusy()) {
+        return -1;
+    }
+    if (!BuildRequest(order, param, payload)) {
+        status_.Set(kRequestTooLongText);
+        return -1;
+    }
+    return SendAndReceive(kHeaderSize + payload.size());
+}
+
+int SensorLink::SendAndReceive(std::size_t transmitCount) {
+    if (RefuseIfBusy()) {
+        return -1;
+    }
+    BusyScope scope(busy_);
+    rx_.fill(0);
+    rxCount_ = 0;
+    if (transport_ == nullptr) {
+        status_.Set(kTimeoutText);
+        return -1;
+    }
+    PollPeerClosed();
+    // Flushing on TCP as well: bytes of an earlier late reply (or beyond the buffer) still sit
+    // unread in the transport and would otherwise be taken as this request's reply.
+    transport_->FlushQueues();
+    transport_->Write(std::span(tx_).first(std::min(transmitCount, kFrameBufferSize)));
+    const int header = ReceiveHeader();
+    if (header != 1 || lastHeader_.length == 0) {
+        return header;
+    }
+    return ReceiveData(lastHeader_.length);
+}
+
+int SensorLink::ReceiveReplyHeader() {
+    if (RefuseIfBusy()) {
+        return -1;
+    }
+    BusyScope scope(busy_);
+    return ReceiveHeader();
+}
+
+int SensorLink::ReceiveReplyData(std::size_t n) {
+    if (RefuseIfBusy()) {
+        return -1;
+    }
+    BusyScope scope(busy_);
+    return ReceiveData(n);
+}
+
+std::span<const std::uint8_t> SensorLink::ReplyData() const {
+    const std::size_t length = std::min<std::size_t>(lastHeader_.length, kMaxDataSize);
+    return std::span(rx_).subspan(kHeaderSize, length);
+}
+
+int SensorLink::ReceiveHeader() {
+    const bool tcp = transport_ != nullptr && transport_->Type() == CommType::Tcp;
+    const double limit = tcp ? kTcpHeaderTimeoutSeconds : kReplyTimeoutSeconds;
+    if (!AwaitReplyBytes(0, kHeaderSize, limit)) {
+        return -1;
+    }
+    // A correct header CRC makes the CRC over all eight bytes zero.
+    if (Crc8(rx_.data(), 0, kHeaderSize) != 0 || rx_[0] != kStartByte) {
+        status_.Set(kBadHeaderText);
+        return -1;
+    }
+    lastHeader_.order = rx_[1];
+    lastHeader_.param = ReadU16(&rx_[2]);
+    lastHeader_.length = ReadU16(&rx_[4]);
+    lastHeader_.dataCrc = rx_[6];
+    if (lastHeader_.order != kOrderErrorReply) {
+        return 1;
+    }
+    if (lastHeader_.param == kErrorInvalidOrder) {
+        status_.Set(kInvalidOrderText);
+    } else if (lastHeader_.param == kErrorReduceBaudRate) {
+        status_.Set(kReduceBaudRateText);
+    }
+    return -1;
+}
+
+int SensorLink::ReceiveData(std::size_t n) {
+    // RxBuffer cannot hold more; such a reply is no frame this link can take.
+    if (n > kMaxDataSize) {
+        status_.Set(kBadDataText);
+        return -1;
+    }
+    if (!AwaitReplyBytes(kHeaderSize, n, kReplyTimeoutSeconds)) {
+        return -1;
+    }
+    if (Crc8(rx_.data(), kHeaderSize, n) != lastHeader_.dataCrc) {
+        status_.Set(kBadDataText);
+        return -1;
+    }
+    return 1;
+}
+
+bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double limitSeconds) {
+    ByteTransport* const transport = transport_;
+    if (transport == nullptr) {
+        status_.Set(kTimeoutText);
+        return false;
+    }
+    const bool serial = transport->Type() == CommType::Rs232;
+    // The serial queue holds only what has not been read yet; TCP collects the whole reply.
+    const std::size_t needed = serial ? count : offset + count;
+    const WaitOutcome outcome = WaitForReplyBytes(*transport, needed, limitSeconds);
+    if (outcome == WaitOutcome::Quit) {
+        return false;
+    }
+    if (outcome == WaitOutcome::Detached) {
+        status_.Set(kTimeoutText);
+        return false;
+    }
+    // Bytes that made it by the last look count, even when the deadline passed meanwhile.
+    const bool timedOut = rxCount_ < needed;
+    std::uint16_t lineStatus = 0;
+    if (serial) {
+        lineStatus = transport->TakeLineStatus();
+        // Takes what is there without blocking: after a time-out nothing read now could turn
+        // the failure into a success.
+        transport->Read(std::span(rx_).subspan(offset, count));
+    }
+    if (!timedOut && lineStatus == 0) {
+        return true;
+    }
+    ReportWaitFailure(timedOut, lineStatus);
+    return false;
+}
+
+SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, std::size_t needed,
+                                                      double limitSeconds) {
+    const double start = clock_.Now();
+    for (;;) {
+        TakeArrivedBytes(transport);
+        // Events are processed on every pass; only the sleep is skipped when its purpose is
+        // already met, so bytes that came before the wait cannot leave it asleep.
+        const bool settled = rxCount_ >= needed || quitRequested_;
+        const double remaining = std::max(0.0, limitSeconds - (clock_.Now() - start));
+        transport.WaitForActivity(settled ? 0.0 : remaining);
+        if (transport_ != &transport) {
+            return WaitOutcome::Detached;
+        }
+        TakeArrivedBytes(transport);
+        PollPeerClosed();
+        if (clock_.Now() - start > limitSeconds) {
+            return WaitOutcome::TimedOut;
+        }
+        if (quitRequested_) {
+            return WaitOutcome::Quit;
+        }
+        if (rxCount_ >= needed) {
+            return WaitOutcome::Enough;
+        }
+    }
+}
+
+void SensorLink::TakeArrivedBytes(ByteTransport& transport) {
+    if (transport.Type() == CommType::Rs232) {
+        rxCount_ = std::min(transport.BytesAvailable(), kFrameBufferSize);
+        return;
+    }
+    const std::size_t room = kFrameBufferSize - rxCount_;
+    if (room == 0) {
+        return; // bytes beyond the buffer stay unread and are flushed with the next request
+    }
+    const std::size_t got = transport.Read(std::span(rx_).subspan(rxCount_, room));
+    rxCount_ += std::min(got, room);
+}
+
+void SensorLink::ReportWaitFailure(bool timedOut, std::uint16_t lineStatus) {
+    if (timedOut) {
+        // After the server hung up, its close is the reason, not the line speed.
+        status_.Set(peerClosed_ ? kServerClosedText : kTimeoutText);
+    }
+    for (const auto& entry : kLineErrorTexts) {
+        if ((lineStatus & entry.bit) != 0) {
+            status_.Append(entry.text);
+        }
+    }
+}
+
+} // namespace korvo::link
