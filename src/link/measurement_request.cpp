@@ -1,0 +1,86 @@
+#include "link/measurement_request.h"
+
+#include "link/link_wording.h"
+#include "link/orders.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace korvo::link {
+namespace {
+
+constexpr LinkWording kRequestFailure{"Timeout RS232-Line!", "TCP-Server-error!"};
+constexpr std::size_t kCurveBytes = 2 * measure::kVideoSamples;
+
+std::size_t ReplyBytesFor(VideoKind kind) {
+    switch (kind) {
+    case VideoKind::MasterCurve:
+    case VideoKind::SlaveCurve:
+        return kCurveBytes;
+    case VideoKind::Signals:
+    case VideoKind::BothCurves:
+        break;
+    }
+    return measure::VideoFrame::kSize;
+}
+
+// The exchange with its reply length check; on failure the wording and the transfer stop.
+bool Request(SensorLink& link, std::uint8_t order, std::uint16_t param, std::size_t replyBytes,
+             int& transferState) {
+    if (link.Exchange(order, param) == 1 && link.ReplyData().size() >= replyBytes) {
+        return true;
+    }
+    link.Status().Set(kRequestFailure.For(link));
+    transferState = 1;
+    return false;
+}
+
+void HandOver(VideoKind kind, const std::uint8_t* data, measure::VideoFrame& video,
+              ReceivedCurves& curves) {
+    switch (kind) {
+    case VideoKind::Signals:
+        std::copy_n(data, video.bytes().size(), video.bytes().begin());
+        return;
+    case VideoKind::BothCurves:
+        curves.master = measure::CurveFromBytes(data);
+        curves.slave = measure::CurveFromBytes(data + kCurveBytes);
+        return;
+    case VideoKind::MasterCurve:
+        curves.master = measure::CurveFromBytes(data);
+        return;
+    case VideoKind::SlaveCurve:
+        curves.slave = measure::CurveFromBytes(data);
+        return;
+    }
+}
+
+} // namespace
+
+int RequestMeasurement(SensorLink& link, measure::MeasurementFrame& frame, int& transferState) {
+    if (link.RefuseIfBusy()) {
+        return -1;
+    }
+    if (!Request(link, kOrderMeasurement, 0, measure::MeasurementFrame::kSize, transferState)) {
+        return -1;
+    }
+    link.Status().Set("Transmission successful - Line Ok!");
+    std::copy_n(link.ReplyData().begin(), frame.bytes().size(), frame.bytes().begin());
+    return 1;
+}
+
+int RequestVideo(SensorLink& link, VideoKind kind, measure::VideoFrame& video,
+                 ReceivedCurves& curves, int& transferState) {
+    if (link.RefuseIfBusy()) {
+        return -1;
+    }
+    const auto param = static_cast<std::uint16_t>(kind);
+    if (!Request(link, kOrderVideo, param, ReplyBytesFor(kind), transferState)) {
+        return -1;
+    }
+    // Two spaces before the dash: the video request's own text since the first firmware.
+    link.Status().Set("Transmission successful  - Line Ok!");
+    HandOver(kind, link.ReplyData().data(), video, curves);
+    return 1;
+}
+
+} // namespace korvo::link
