@@ -1,0 +1,74 @@
+#pragma once
+// The program-wide state: one instance lives from start to exit and every handler reads and
+// writes it on the user-interface thread. Each part is overwritten as a whole by its owner.
+#include "calib/calibration_record.h"
+#include "calib/linearisation_table.h"
+#include "link/clock.h"
+#include "link/device_state.h"
+#include "link/link_settings.h"
+#include "link/sensor_link.h"
+#include "measure/measurement_frame.h"
+#include "measure/video_frame.h"
+#include "params/parameter_frame.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace korvo::app {
+
+// TransferState values: a loop runs, nothing runs, or the loop ended on a failed exchange.
+inline constexpr int kTransferRunning = 0;
+inline constexpr int kTransferStopped = 1;
+inline constexpr int kTransferFailed = -1;
+
+inline constexpr int kDefaultServiceCode = 6284;
+
+struct AppState {
+    link::SteadyClock clock;
+    link::SensorLink link{clock};
+    link::LinkSettings linkSettings;
+    link::DeviceState device;
+
+    params::ParameterFrame frame = params::ParameterFrame::StartValues();
+    measure::MeasurementFrame measurement;
+    measure::VideoFrame video;
+    calib::CalibrationRecord masterRecord = calib::CalibrationRecord::StartValues();
+    calib::CalibrationRecord slaveRecord = calib::CalibrationRecord::StartValues();
+    calib::LinearisationTable masterTable{};
+    calib::LinearisationTable slaveTable{};
+
+    int transferState = kTransferStopped;
+    bool sendRequested = false;
+    bool getRequested = false;
+    bool teachRequested = false;
+    bool resetRequested = false;
+    bool touchMode = false;
+    bool videoRequested = false;
+    bool zoom = false;
+    params::ParameterSource parameterSource = params::ParameterSource::Ram;
+
+    // What Discard returns to: the dialog's values when it was opened.
+    std::uint16_t previousComPort = 1;
+    std::uint16_t previousBaudIndex = 4;
+
+    bool tcpConnected = false;
+    int startupResult = 0;
+
+    // Recorder page: the sampling timer runs while recording.
+    bool recorderActive = false;
+    int serviceCode = kDefaultServiceCode;
+    bool calibrationEditMode = false;
+    bool calibFileValid = false;
+
+    // Automatic threshold curves as received, and the fixed threshold lines, per sensor.
+    measure::VideoCurve masterAutoCurve{};
+    measure::VideoCurve slaveAutoCurve{};
+    measure::VideoCurve masterFixedLine{};
+    measure::VideoCurve slaveFixedLine{};
+
+    // The settings file, bitmaps and default files live here.
+    QString programDir;
+};
+
+} // namespace korvo::app

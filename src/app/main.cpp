@@ -1,0 +1,13 @@
+#include "app/application.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication qapp(argc, argv);
+    korvo::app::Application app(QCoreApplication::applicationDirPath());
+    if (!app.Load()) {
+        return -1;
+    }
+    app.Start();
+    return QApplication::exec();
+}
