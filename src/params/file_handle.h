@@ -1,0 +1,47 @@
+#pragma once
+// Owner of one operating-system file descriptor with the few calls the file writers need,
+// each checked: the standard streams cannot sync to the disk, cut a file back or tell a short
+// write from a full one.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace korvo::params::detail {
+
+class FileHandle {
+  public:
+    enum class Mode {
+        CreateNew, // write only; fails if the name exists
+        Append,    // write only at the end; creates the file if needed
+    };
+
+    static FileHandle Open(const std::filesystem::path& path, Mode mode);
+
+    FileHandle() = default;
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    bool WriteAll(std::string_view bytes);
+    bool Sync();
+    std::optional<std::uint64_t> Size() const;
+    bool Truncate(std::uint64_t size);
+    // Gives the file the permission bits of `other` when that exists (best effort), so a
+    // replaced file keeps the access its owner gave it.
+    void CopyPermissionsFrom(const std::filesystem::path& other);
+    // Closing can report a deferred write error, so it is checked like a write.
+    bool Close();
+
+  private:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// Makes a completed rename in `directory` durable (best effort; no-op where unsupported).
+void SyncDirectory(const std::filesystem::path& directory);
+
+} // namespace korvo::params::detail
