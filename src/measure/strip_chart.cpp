@@ -1,0 +1,121 @@
+#include "measure/strip_chart.h"
+
+#include "measure/saturate.h"
+
+namespace korvo::measure {
+
+using params::CommonField;
+
+namespace {
+
+constexpr std::array<Colour, kChartTraces> kTraceColours{kBlack,     kRed,       kRed, kDarkGreen,
+                                                         kDarkGreen, kDarkGreen, kBlue};
+constexpr std::size_t kFirstPositionTrace = 5;
+
+double Mm(std::int64_t um) {
+    return static_cast<double>(um) / 1000.0;
+}
+
+} // namespace
+
+ChartSample SampleOf(const params::ParameterFrame& frame, const MeasurementFrame& meas) {
+    return {frame.Get(CommonField::AnalogOutMode),
+            meas.MeasValueUm(),
+            meas.HoldValueAUm(),
+            meas.HoldValueBUm(),
+            meas.MasterPos(),
+            meas.SlavePos()};
+}
+
+std::int32_t SelectedValueUm(const ChartSample& sample, std::int32_t chartMaxMm) {
+    switch (sample.analogOutMode) {
+    case 1:
+        return sample.holdValueAUm;
+    case 2:
+    case 3:
+        if (std::int64_t{sample.holdValueBUm} == std::int64_t{chartMaxMm} - 1) {
+            return 1;
+        }
+        return sample.holdValueBUm;
+    default:
+        return sample.measValueUm;
+    }
+}
+
+ZoomRangeUm ComputeZoomRange(const EvalContext& ctx, std::int32_t valueUm) {
+    const std::int64_t s = ctx.ReferenceUm;
+    const std::int64_t du = ctx.UpperLimitUm - s;
+    const std::int64_t dl = s - ctx.LowerLimitUm;
+    const bool upperWider = du > dl;
+    const std::int64_t d = upperWider ? du : dl;
+    const std::int64_t v = valueUm;
+
+    if (v <= s + 2 * d && v >= s - 2 * d) {
+        return {SaturateToI32(s - 2 * d), SaturateToI32(s + 2 * d)};
+    }
+    std::int64_t top = s + 4 * d;
+    std::int64_t bottom = s - 4 * d;
+    if (top < v) {
+        top = upperWider ? std::int64_t{ctx.ChartMaxMm} * 1000 : top + d;
+    }
+    if (bottom > v) {
+        bottom = upperWider ? std::int64_t{ctx.ChartMinMm} * 1000 : bottom - d;
+    }
+    return {SaturateToI32(bottom), SaturateToI32(top)};
+}
+
+ChartPoint MakeChartPoint(const ChartSample& sample, const EvalContext& ctx) {
+    return {Mm(ctx.ReferenceUm),
+            Mm(sample.measValueUm),
+            Mm(SelectedValueUm(sample, ctx.ChartMaxMm)),
+            Mm(ctx.UpperLimitUm),
+            Mm(ctx.LowerLimitUm),
+            static_cast<double>(sample.masterPos),
+            static_cast<double>(sample.slavePos)};
+}
+
+namespace {
+
+ChartAxis Axis(const EvalContext& ctx, std::int32_t valueUm, const ChartViewSettings& settings) {
+    if (settings.pixelView) {
+        return {0.0, static_cast<double>(params::kPixelCount), "Meas.-Value / [pixel]", 0};
+    }
+    if (settings.zoom) {
+        const ZoomRangeUm zoom = ComputeZoomRange(ctx, valueUm);
+        return {Mm(zoom.bottomUm), Mm(zoom.topUm), "Meas.-Value / [mm]", settings.mmAxisDecimals};
+    }
+    return {static_cast<double>(ctx.ChartMinMm), static_cast<double>(ctx.ChartMaxMm),
+            "Meas.-Value / [mm]", settings.mmAxisDecimals};
+}
+
+} // namespace
+
+StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
+                              const EvalContext& ctx, const ChartViewSettings& settings) {
+    history.Push(MakeChartPoint(sample, ctx));
+
+    StripChartView view;
+    view.axis = Axis(ctx, sample.measValueUm, settings);
+    for (std::size_t t = 0; t < kChartTraces; ++t) {
+        ChartTraceView& trace = view.traces[t];
+        trace.colour = kTraceColours[t];
+        trace.visible = settings.pixelView == (t >= kFirstPositionTrace);
+        trace.values.reserve(kChartPoints);
+        for (std::size_t p = 0; p < kChartPoints; ++p) {
+            trace.values.push_back(history.At(p, t));
+        }
+    }
+    return view;
+}
+
+StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
+                                const params::ParameterFrame& frame, const MeasurementFrame& meas,
+                                const calib::CalibrationRecord& master,
+                                const calib::CalibrationRecord& slave,
+                                const ChartViewSettings& settings) {
+    UpdateLimits(ctx, frame.Get(CommonField::EvalMode), frame, meas.HwToleranceWord(), master,
+                 slave);
+    return DrawStripChart(history, SampleOf(frame, meas), ctx, settings);
+}
+
+} // namespace korvo::measure

@@ -1,0 +1,88 @@
+#pragma once
+// The strip chart of the measurement transfer: one new point per cycle on seven traces,
+// drawn either as positions in pixels or as millimetre values with an optional zoom around
+// the setpoint.
+#include "calib/calibration_record.h"
+#include "measure/chart_history.h"
+#include "measure/eval_context.h"
+#include "measure/measurement_frame.h"
+#include "measure/plot_types.h"
+#include "params/parameter_frame.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace korvo::measure {
+
+inline constexpr std::size_t kChartPointsPerScreen = 101;
+
+// What one cycle contributes; the main window takes it from the measurement frame, the touch
+// layout from its own result set.
+struct ChartSample {
+    std::uint32_t analogOutMode = 0;
+    std::int32_t measValueUm = 0;
+    std::int32_t holdValueAUm = 0;
+    std::int32_t holdValueBUm = 0;
+    std::uint16_t masterPos = 0;
+    std::uint16_t slavePos = 0;
+};
+
+ChartSample SampleOf(const params::ParameterFrame& frame, const MeasurementFrame& meas);
+
+// The output value trace 3 follows, by analogue-out mode.
+std::int32_t SelectedValueUm(const ChartSample& sample, std::int32_t chartMaxMm);
+
+struct ZoomRangeUm {
+    std::int32_t bottomUm = 0;
+    std::int32_t topUm = 0;
+    friend bool operator==(const ZoomRangeUm&, const ZoomRangeUm&) = default;
+};
+
+// Two tolerance bands either side of the setpoint; a value beyond them opens the view to four
+// bands and, if that is still not enough, to the chart's full range (wider upper band) or by
+// one more band (wider or equal lower band).
+ZoomRangeUm ComputeZoomRange(const EvalContext& ctx, std::int32_t valueUm);
+
+ChartPoint MakeChartPoint(const ChartSample& sample, const EvalContext& ctx);
+
+struct ChartViewSettings {
+    bool pixelView = false; // graph-type ring at 0
+    bool zoom = false;
+    int mmAxisDecimals = 3;
+};
+
+struct ChartAxis {
+    double min = 0.0;
+    double max = 0.0;
+    std::string_view label;
+    int decimals = 0;
+};
+
+struct ChartTraceView {
+    Colour colour = 0;
+    bool visible = false;
+    std::vector<double> values; // kChartPoints values, oldest first
+};
+
+struct StripChartView {
+    ChartAxis axis;
+    std::size_t pointsPerScreen = kChartPointsPerScreen;
+    std::array<ChartTraceView, kChartTraces> traces;
+};
+
+// Appends the sample to the history and returns the whole chart. The limits in ctx must be
+// those of the current frame.
+StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
+                              const EvalContext& ctx, const ChartViewSettings& settings);
+
+// The main window's cycle: brings the limits up to date, then draws.
+StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
+                                const params::ParameterFrame& frame, const MeasurementFrame& meas,
+                                const calib::CalibrationRecord& master,
+                                const calib::CalibrationRecord& slave,
+                                const ChartViewSettings& settings);
+
+} // namespace korvo::measure
