@@ -1,0 +1,118 @@
+#include "ui/platform/serial_transport.h"
+
+#include "link/baud_rate.h"
+#include "link/link_settings.h"
+#include "link/serial_errors.h"
+#include "ui/platform/native_error_codes.h"
+
+namespace korvo::platform {
+
+namespace {
+// The port's read/write time-out: a write that cannot drain within it is abandoned, and the
+// missing reply then reports the failure.
+constexpr int kPortTimeoutMs = 1500;
+} // namespace
+
+QString SerialDeviceName(int comPort) {
+    if (comPort < link::kFirstComPort || comPort > link::kLastComPort) {
+        return {};
+    }
+#if defined(Q_OS_WIN)
+    return QStringLiteral("COM%1").arg(comPort);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(comPort - 1);
+#endif
+}
+
+SerialTransport::SerialTransport(QObject* parent) : QObject(parent) {
+    wait_.Watch(&port_);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialTransport::OnError);
+}
+
+SerialTransport::~SerialTransport() {
+    Close();
+}
+
+int SerialTransport::OpenSerialPort(int comPort, int baudIndex, link::StatusText& status) {
+    // An empty name is the invalid port number.
+    return OpenSerialDevice(SerialDeviceName(comPort), baudIndex, status);
+}
+
+int SerialTransport::OpenSerialDevice(const QString& device, int baudIndex,
+                                      link::StatusText& status) {
+    const int result = device.isEmpty() ? -2 : Open(device, baudIndex);
+    status.Set(result == 1 ? link::kSerialOpenOkText : link::SerialErrorText(result));
+    return result;
+}
+
+int SerialTransport::Open(const QString& device, int baudIndex) {
+    Close();
+    port_.setPortName(device);
+    port_.setBaudRate(static_cast<qint32>(link::BaudRateForIndex(baudIndex)));
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        const int code = SerialErrorCode(port_.error());
+        port_.clearError();
+        return code;
+    }
+    // Settings a pseudo-terminal refuses (DTR/RTS) raise errors that do not matter here.
+    port_.clearError();
+    FlushQueues();
+    counters_.Start(static_cast<long long>(port_.handle()));
+    return 1;
+}
+
+void SerialTransport::Close() {
+    if (port_.isOpen()) {
+        port_.close();
+    }
+    counters_.Start(-1);
+}
+
+void SerialTransport::OnError(QSerialPort::SerialPortError error) {
+    // A vanished device (unplugged adapter, simulator gone from the pty) keeps signalling;
+    // closing ends that, and the next exchange reports the silence as a time-out.
+    if (error == QSerialPort::ResourceError && port_.isOpen()) {
+        Close();
+        wait_.Wake();
+    }
+}
+
+void SerialTransport::FlushQueues() {
+    if (port_.isOpen()) {
+        port_.clear(QSerialPort::AllDirections);
+    }
+}
+
+void SerialTransport::Write(std::span<const std::uint8_t> bytes) {
+    if (!port_.isOpen() || bytes.empty()) {
+        return;
+    }
+    port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    port_.flush();
+    if (port_.bytesToWrite() > 0) {
+        port_.waitForBytesWritten(kPortTimeoutMs);
+    }
+}
+
+std::size_t SerialTransport::BytesAvailable() {
+    return port_.isOpen() ? static_cast<std::size_t>(port_.bytesAvailable()) : 0;
+}
+
+std::size_t SerialTransport::Read(std::span<std::uint8_t> into) {
+    if (!port_.isOpen() || into.empty()) {
+        return 0;
+    }
+    const qint64 n =
+        port_.read(reinterpret_cast<char*>(into.data()), static_cast<qint64>(into.size()));
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void SerialTransport::WaitForActivity(double maxSeconds) {
+    wait_.Wait(maxSeconds);
+}
+
+} // namespace korvo::platform

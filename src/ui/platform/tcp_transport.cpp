@@ -1,0 +1,110 @@
+#include "ui/platform/tcp_transport.h"
+
+#include "link/tcp_errors.h"
+#include "ui/platform/native_error_codes.h"
+
+#include <QDeadlineTimer>
+#include <algorithm>
+
+namespace korvo::platform {
+
+TcpTransport::TcpTransport(QObject* parent) : QObject(parent) {
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(&socket_, &QTcpSocket::readyRead, this, [this] {
+        StoreArrivedBytes();
+        wait_.Wake();
+    });
+    connect(&socket_, &QTcpSocket::connected, &wait_, &EventWait::Wake);
+    connect(&socket_, &QTcpSocket::errorOccurred, &wait_, &EventWait::Wake);
+    connect(&socket_, &QTcpSocket::disconnected, this, &TcpTransport::OnDisconnected);
+}
+
+TcpTransport::~TcpTransport() {
+    socket_.disconnect(this);
+    Disconnect();
+}
+
+int TcpTransport::ConnectTcp(const QString& host, int port, link::StatusText& status) {
+    Disconnect();
+    const int code = Connect(host, port);
+    connected_ = code == 1;
+    status.Set(connected_ ? link::kTcpConnectOkText : link::TcpErrorText(code));
+    return TcpConnected();
+}
+
+int TcpTransport::Connect(const QString& host, int port) {
+    if (host.isEmpty() || port < 0 || port > 65535) {
+        return -9;
+    }
+    socket_.connectToHost(host, static_cast<quint16>(port));
+    const QDeadlineTimer deadline(kConnectTimeoutMs, Qt::PreciseTimer);
+    while (socket_.state() != QAbstractSocket::ConnectedState &&
+           socket_.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+        wait_.Wait(static_cast<double>(deadline.remainingTime()) / 1000.0);
+    }
+    if (socket_.state() == QAbstractSocket::ConnectedState) {
+        return 1;
+    }
+    const bool timedOut = socket_.state() != QAbstractSocket::UnconnectedState;
+    const int code = timedOut ? -11 : TcpErrorCode(socket_.error());
+    socket_.abort();
+    return code;
+}
+
+void TcpTransport::Disconnect() {
+    connected_ = false;
+    peerClosed_ = false;
+    socket_.abort();
+    pending_.clear();
+    storedThisExchange_ = 0;
+}
+
+void TcpTransport::OnDisconnected() {
+    // abort() of our own Disconnect() has cleared connected_ before this arrives.
+    if (connected_) {
+        StoreArrivedBytes();
+        connected_ = false;
+        peerClosed_ = true;
+        wait_.Wake();
+    }
+}
+
+bool TcpTransport::TakePeerClosed() {
+    const bool closed = peerClosed_;
+    peerClosed_ = false;
+    return closed;
+}
+
+void TcpTransport::StoreArrivedBytes() {
+    const QByteArray arrived = socket_.readAll();
+    const std::size_t room = kStoreLimit - storedThisExchange_;
+    const auto keep = std::min(room, static_cast<std::size_t>(arrived.size()));
+    pending_.insert(pending_.end(), arrived.begin(), arrived.begin() + keep);
+    storedThisExchange_ += keep;
+}
+
+void TcpTransport::FlushQueues() {
+    socket_.readAll();
+    pending_.clear();
+    storedThisExchange_ = 0;
+}
+
+void TcpTransport::Write(std::span<const std::uint8_t> bytes) {
+    if (!connected_ || bytes.empty()) {
+        return;
+    }
+    socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    socket_.flush();
+    if (socket_.bytesToWrite() > 0) {
+        socket_.waitForBytesWritten(kWriteTimeoutMs);
+    }
+}
+
+std::size_t TcpTransport::Read(std::span<std::uint8_t> into) {
+    const std::size_t n = std::min(into.size(), pending_.size());
+    std::copy_n(pending_.begin(), n, into.begin());
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+}
+
+} // namespace korvo::platform

@@ -1,0 +1,59 @@
+#pragma once
+// The TCP side of the link on QTcpSocket: a client of a serial-to-Ethernet server that passes
+// the frames through to the sensor electronics.
+#include "link/byte_transport.h"
+#include "link/status_text.h"
+#include "ui/platform/event_wait.h"
+
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+#include <vector>
+
+namespace korvo::platform {
+
+class TcpTransport final : public QObject, public link::ByteTransport {
+    Q_OBJECT
+
+  public:
+    // Bytes kept per exchange, the size of the link's receive buffer; more are dropped.
+    static constexpr std::size_t kStoreLimit = 2048;
+    static constexpr int kConnectTimeoutMs = 4000;
+    static constexpr int kWriteTimeoutMs = 2000;
+
+    explicit TcpTransport(QObject* parent = nullptr);
+    ~TcpTransport() override;
+
+    // Drops an existing connection first, then connects within the time-out while the
+    // interface keeps running. Returns the new TcpConnected (1 or 0); `status` gets
+    // "TCP-server-connect successfully!" or the text of the TCP error code.
+    int ConnectTcp(const QString& host, int port, link::StatusText& status);
+    void Disconnect();
+    int TcpConnected() const { return connected_ ? 1 : 0; }
+
+    EventWait& Waiter() { return wait_; }
+
+    link::CommType Type() const override { return link::CommType::Tcp; }
+    void FlushQueues() override;
+    void Write(std::span<const std::uint8_t> bytes) override;
+    std::size_t BytesAvailable() override { return pending_.size(); }
+    std::size_t Read(std::span<std::uint8_t> into) override;
+    void WaitForActivity(double maxSeconds) override { wait_.Wait(maxSeconds); }
+    void Wake() override { wait_.Wake(); }
+    std::uint16_t TakeLineStatus() override { return 0; }
+    bool TakePeerClosed() override;
+
+  private:
+    int Connect(const QString& host, int port);
+    void StoreArrivedBytes();
+    void OnDisconnected();
+
+    QTcpSocket socket_;
+    EventWait wait_;
+    std::vector<std::uint8_t> pending_;
+    std::size_t storedThisExchange_ = 0;
+    bool connected_ = false;
+    bool peerClosed_ = false;
+};
+
+} // namespace korvo::platform
