@@ -1,0 +1,168 @@
+#include "calib/calibration_transfer.h"
+
+#include "calib/xflash.h"
+#include "link/byte_order.h"
+#include "link/link_wording.h"
+#include "link/orders.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace korvo::calib {
+
+namespace {
+
+constexpr std::string_view kRecordWriteAnnouncement = "WRITE calibration-data to XFLASH ...";
+constexpr link::LinkWording kRecordWriteFailure{"CALIB-Write-Error:Timeout RS232-Line!",
+                                                "CALIB-Write-Error:Timeout TCP-Server-error!"};
+constexpr link::LinkWording kRecordReadFailure{"CALIB-Read-Error:Timeout RS232-Line!",
+                                               "CALIB-Read-Error:Timeout TCP-Server-error!"};
+
+constexpr int kFirstTablePage = 2;
+constexpr int kTablePages = 8;
+constexpr std::size_t kTableBytes = kTableEntries * 2;
+// Half of each table goes to the sensor: MASTER bytes 0..2047, SLAVE bytes 2048..4095.
+constexpr std::size_t kTableHalfBytes = kTableBytes / 2;
+constexpr int kBlocksPerTable = static_cast<int>(kTableHalfBytes / kXFlashBlockBytes);
+
+std::array<std::uint8_t, kTableBytes> TableBytes(const LinearisationTable& table) {
+    std::array<std::uint8_t, kTableBytes> bytes{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        WriteU16(&bytes[2 * i], table[i]);
+    }
+    return bytes;
+}
+
+std::string FailureSummary(const char* format, const SequenceOutcome& outcome) {
+    char text[72];
+    std::snprintf(text, sizeof text, format, outcome.failed, outcome.steps);
+    return text;
+}
+
+// Counts a step, passes its text on and gives the sensor its pause.
+class StepCounter {
+  public:
+    StepCounter(link::SensorLink& link, const PauseFunction& pause, const StepReport& report)
+        : link_(link), pause_(pause), report_(report) {}
+
+    void Count(bool ok) {
+        ++outcome_.steps;
+        if (!ok) {
+            ++outcome_.failed;
+        }
+        if (report_) {
+            report_(link_.Status().str());
+        }
+        if (pause_) {
+            pause_(kXFlashStepPauseSeconds);
+        }
+    }
+
+    const SequenceOutcome& outcome() const { return outcome_; }
+
+  private:
+    link::SensorLink& link_;
+    const PauseFunction& pause_;
+    const StepReport& report_;
+    SequenceOutcome outcome_;
+};
+
+} // namespace
+
+int WriteCalibrationRecord(link::SensorLink& link, const CalibrationRecord& record,
+                           params::Sensor sensor) {
+    if (link.RefuseIfBusy()) {
+        return -1;
+    }
+    link.Status().Set(kRecordWriteAnnouncement);
+    if (link.Exchange(link::kOrderWriteCalibrationRecord, static_cast<std::uint16_t>(sensor),
+                      record.bytes()) != 1) {
+        link.Status().Set(kRecordWriteFailure.For(link));
+        return -1;
+    }
+    link.Status().Set(kRecordWriteAnnouncement);
+    link.Status().Append(" -> Ok!");
+    return 1;
+}
+
+int ReadCalibrationRecords(link::SensorLink& link, std::span<std::uint8_t> destination,
+                           std::size_t length) {
+    const std::size_t count = std::min({length, kXFlashBlockBytes, destination.size()});
+    if (link.RefuseIfBusy()) {
+        return -1;
+    }
+    link.Status().Set("READ XF-PAGE1 calibration data ...");
+    // A short reply is a failure too: the rest of the reply area holds zeros, not records.
+    if (link.Exchange(link::kOrderReadCalibrationRecords, kReadBothRecordsParam) != 1 ||
+        link.ReplyData().size() < count) {
+        link.Status().Set(kRecordReadFailure.For(link));
+        return -1;
+    }
+    const auto reply = link.ReplyData();
+    std::copy_n(reply.begin(), count, destination.begin());
+    char text[72];
+    std::snprintf(text, sizeof text, "Read XFLASH-ADDR: 0x%x ... Bytes OK: %i",
+                  static_cast<unsigned>(kCalibrationRecordAddress), static_cast<int>(count));
+    link.Status().Set(text);
+    return 1;
+}
+
+int ReadCalibrationRecords(link::SensorLink& link, CalibrationRecord& master,
+                           CalibrationRecord& slave) {
+    std::array<std::uint8_t, kBothRecordsBytes> both{};
+    const int result = ReadCalibrationRecords(link, both, both.size());
+    if (result == 1) {
+        std::copy_n(both.begin(), CalibrationRecord::kSize, master.bytes().begin());
+        std::copy_n(both.begin() + CalibrationRecord::kSize, CalibrationRecord::kSize,
+                    slave.bytes().begin());
+    }
+    return result;
+}
+
+SequenceOutcome WriteCalibrationRecords(link::SensorLink& link, const CalibrationRecord& master,
+                                        const CalibrationRecord& slave, const StepReport& report) {
+    if (link.RefuseIfBusy()) {
+        return {.refused = true};
+    }
+    const PauseFunction noPause;
+    StepCounter steps(link, noPause, report);
+    steps.Count(WriteCalibrationRecord(link, master, params::Sensor::Master) == 1);
+    steps.Count(WriteCalibrationRecord(link, slave, params::Sensor::Slave) == 1);
+    if (!steps.outcome().Succeeded()) {
+        link.Status().Set(FailureSummary("CALIB-Write: %i of %i records failed!", steps.outcome()));
+    }
+    return steps.outcome();
+}
+
+SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
+                                         const LinearisationTable& masterTable,
+                                         const LinearisationTable& slaveTable,
+                                         const PauseFunction& pause, const StepReport& report) {
+    if (link.RefuseIfBusy()) {
+        return {.refused = true};
+    }
+    StepCounter steps(link, pause, report);
+    for (int page = kFirstTablePage; page < kFirstTablePage + kTablePages; ++page) {
+        steps.Count(EraseXFlashPage(link, XFlashPageAddress(page)) == 0);
+    }
+    const auto masterBytes = TableBytes(masterTable);
+    const auto slaveBytes = TableBytes(slaveTable);
+    const std::span<const std::uint8_t> halves[2] = {std::span(masterBytes).first(kTableHalfBytes),
+                                                     std::span(slaveBytes).last(kTableHalfBytes)};
+    int page = kFirstTablePage;
+    for (const auto& half : halves) {
+        for (int block = 0; block < kBlocksPerTable; ++block, ++page) {
+            const auto bytes = half.subspan(static_cast<std::size_t>(block) * kXFlashBlockBytes,
+                                            kXFlashBlockBytes);
+            steps.Count(WriteXFlashBlock(link, XFlashPageAddress(page), bytes) == 1);
+        }
+    }
+    if (!steps.outcome().Succeeded()) {
+        link.Status().Set(FailureSummary("XFLASH write: %i of %i steps failed!", steps.outcome()));
+    }
+    return steps.outcome();
+}
+
+} // namespace korvo::calib

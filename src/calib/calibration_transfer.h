@@ -1,0 +1,75 @@
+#pragma once
+// Calibration records and linearisation tables between the program and the sensors' XFLASH.
+// Every operation leaves its outcome in the link's StatusText; the caller shows it.
+#include "calib/calibration_record.h"
+#include "calib/linearisation_table.h"
+#include "link/sensor_link.h"
+#include "params/parameter_frame.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace korvo::calib {
+
+inline constexpr std::uint16_t kReadBothRecordsParam = 2;
+inline constexpr std::size_t kBothRecordsBytes = 2 * CalibrationRecord::kSize;
+inline constexpr std::uint16_t kCalibrationRecordAddress = 0x1100;
+
+// 1 when the sensor took the record, -1 otherwise. The sensor chooses the record's slot.
+int WriteCalibrationRecord(link::SensorLink& link, const CalibrationRecord& record,
+                           params::Sensor sensor);
+
+// 1 and the first min(length, 512) reply bytes in destination, or -1 with destination
+// untouched. A reply carrying fewer bytes than asked for is a failure, so a truncated answer
+// cannot wipe the records with zeros.
+int ReadCalibrationRecords(link::SensorLink& link, std::span<std::uint8_t> destination,
+                           std::size_t length);
+
+// Both records in one read (56 bytes: MASTER, then SLAVE); unchanged on failure.
+int ReadCalibrationRecords(link::SensorLink& link, CalibrationRecord& master,
+                           CalibrationRecord& slave);
+
+// How a multi-step XFLASH sequence ended. Every step runs even after a failed one; a link
+// busy with another exchange refuses the whole sequence before its first step.
+struct SequenceOutcome {
+    int steps = 0;
+    int failed = 0;
+    bool refused = false;
+    bool Succeeded() const { return !refused && failed == 0; }
+};
+
+// Waits between XFLASH steps give the sensor time to program its flash; injected so that
+// tests and the command line decide how to wait.
+using PauseFunction = std::function<void(double seconds)>;
+// Receives the status text after each step, for a status line that follows the sequence.
+using StepReport = std::function<void(std::string_view status)>;
+
+inline constexpr double kXFlashStepPauseSeconds = 0.1;
+
+// MASTER record (param 0), then SLAVE record (param 1). Afterwards StatusText holds the last
+// step's text when both succeeded, otherwise "CALIB-Write: <n> of 2 records failed!".
+SequenceOutcome WriteCalibrationRecords(link::SensorLink& link, const CalibrationRecord& master,
+                                        const CalibrationRecord& slave,
+                                        const StepReport& report = {});
+
+// Erases pages 2 to 9, then writes MASTER entries 0..1023 to pages 2..5 and SLAVE entries
+// 1024..2047 to pages 6..9 in 512-byte blocks, pausing after each of the sixteen steps.
+// Afterwards StatusText holds the last step's text when all succeeded, otherwise
+// "XFLASH write: <n> of 16 steps failed!".
+SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
+                                         const LinearisationTable& masterTable,
+                                         const LinearisationTable& slaveTable,
+                                         const PauseFunction& pause, const StepReport& report = {});
+
+// The table write runs only with a valid calibration file loaded; otherwise the page shows
+// this popup and erases nothing.
+inline constexpr std::string_view kNoCalibrationFileTitle = "Info";
+inline constexpr std::string_view kNoCalibrationFileText = "No valid calibration file selected!";
+inline bool MayWriteLinearisationTables(int calibFileValid) {
+    return calibFileValid == 1;
+}
+
+} // namespace korvo::calib

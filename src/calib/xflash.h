@@ -1,0 +1,35 @@
+#pragma once
+// Page erase and block write in the sensors' external flash. Addresses are word addresses
+// (one per 16-bit word); the space is 0x1000 to 0x1FFF in sixteen pages of 256 words.
+#include "link/sensor_link.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace korvo::calib {
+
+inline constexpr std::uint16_t kXFlashFirstAddress = 0x1000;
+inline constexpr std::uint16_t kXFlashLastAddress = 0x1FFF;
+inline constexpr std::uint16_t kXFlashPageWords = 0x100;
+inline constexpr int kXFlashPageCount = 16;
+inline constexpr std::size_t kXFlashBlockBytes = 512;
+
+inline constexpr std::uint16_t XFlashPageAddress(int page) {
+    return static_cast<std::uint16_t>(kXFlashFirstAddress + page * kXFlashPageWords);
+}
+
+// The page number when address is exactly a page start, nothing otherwise.
+std::optional<int> XFlashPageOf(std::uint16_t address);
+
+// 0 when the page was erased, -1 otherwise. An address that is not a page start is refused
+// before anything is sent.
+int EraseXFlashPage(link::SensorLink& link, std::uint16_t address);
+
+// 1 when the block was written, -1 when the exchange failed, -2 when the block does not fit
+// into the XFLASH space (nothing is sent then). Data beyond 512 bytes are not sent.
+int WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
+                     std::span<const std::uint8_t> data);
+
+} // namespace korvo::calib
