@@ -25,6 +25,9 @@ struct ScriptedReply {
     std::vector<std::uint8_t> bytes;
     double delaySeconds = 0.0;
     std::uint16_t lineStatus = 0; // reported once the reply has arrived
+    // Bytes that follow `bytes` after a further pause, as a reply split on the line.
+    std::vector<std::uint8_t> tail{};
+    double tailDelaySeconds = 0.0;
 };
 
 class ScriptedTransport final : public link::ByteTransport {
@@ -43,10 +46,14 @@ class ScriptedTransport final : public link::ByteTransport {
         if (script_.empty()) {
             return;
         }
-        pending_ = script_.front();
+        const ScriptedReply reply = std::move(script_.front());
         script_.pop_front();
-        pendingAt_ = clock_.Now() + pending_.delaySeconds;
-        hasPending_ = true;
+        const double at = clock_.Now() + reply.delaySeconds;
+        arrivals_.clear();
+        arrivals_.push_back({reply.bytes, at, reply.lineStatus});
+        if (!reply.tail.empty()) {
+            arrivals_.push_back({reply.tail, at + reply.tailDelaySeconds, 0});
+        }
         Deliver();
     }
     std::size_t BytesAvailable() override {
@@ -66,8 +73,8 @@ class ScriptedTransport final : public link::ByteTransport {
             onWait();
         }
         double step = maxSeconds;
-        if (hasPending_) {
-            step = std::clamp(pendingAt_ - clock_.Now(), 0.0, maxSeconds);
+        if (!arrivals_.empty()) {
+            step = std::clamp(arrivals_.front().at - clock_.Now(), 0.0, maxSeconds);
         }
         clock_.Advance(std::max(step, 1e-6));
         Deliver();
@@ -89,20 +96,25 @@ class ScriptedTransport final : public link::ByteTransport {
     bool peerClosed = false;
 
   private:
+    struct Arrival {
+        std::vector<std::uint8_t> bytes;
+        double at = 0.0;
+        std::uint16_t lineStatus = 0;
+    };
+
     void Deliver() {
-        if (hasPending_ && clock_.Now() >= pendingAt_) {
-            received_.insert(received_.end(), pending_.bytes.begin(), pending_.bytes.end());
-            lineStatus_ |= pending_.lineStatus;
-            hasPending_ = false;
+        while (!arrivals_.empty() && clock_.Now() >= arrivals_.front().at) {
+            const Arrival& next = arrivals_.front();
+            received_.insert(received_.end(), next.bytes.begin(), next.bytes.end());
+            lineStatus_ |= next.lineStatus;
+            arrivals_.pop_front();
         }
     }
 
     FakeClock& clock_;
     link::CommType type_;
     std::deque<ScriptedReply> script_;
-    ScriptedReply pending_;
-    double pendingAt_ = 0.0;
-    bool hasPending_ = false;
+    std::deque<Arrival> arrivals_; // what the last request still has coming, in time order
     std::vector<std::uint8_t> received_;
     std::uint16_t lineStatus_ = 0;
 };
