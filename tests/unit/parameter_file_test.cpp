@@ -1,0 +1,188 @@
+#include "params/parameter_file.h"
+#include "params/sanitise_frame.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::params {
+namespace {
+
+using testing::ReadAll;
+using testing::TempDir;
+using testing::WriteAll;
+
+constexpr const char* kSensorBlockStartText = "Power = 500\r\n"
+                                              "Video-Thd-Fix = 25\r\n"
+                                              "Video-Thd-Auto = 75\r\n"
+                                              "Teach-Value [pix] = 512\r\n"
+                                              "Eval-Begin [pix] = 1\r\n"
+                                              "Eval-End [pix] = 4096\r\n"
+                                              "Operation-Mode = 0\r\n"
+                                              "Video-Thd-Mode = 0\r\n"
+                                              "Video-Smooth = 0\r\n"
+                                              "Para9 = 0\r\n"
+                                              "um-Teach-Value = 3200\r\n"
+                                              "\r\n";
+
+const std::string kStartFrameText = std::string("[PARA0]\r\n"
+                                                "Eval-Mode = 1\r\n"
+                                                "Trigger-Mode = 0\r\n"
+                                                "Analog-Out-Mode = 0\r\n"
+                                                "Hardware-Mode = 0\r\n"
+                                                "Measurement-Mode = 0\r\n"
+                                                "Average = 2\r\n"
+                                                "Polarity = 1\r\n"
+                                                "Analog-Out-Zoom = 0\r\n"
+                                                "RS-232-Mode = 0\r\n"
+                                                "RS-232-Baudrate = 4\r\n"
+                                                "um-Lower-Tolerance = 1000\r\n"
+                                                "um-Upper-Tolerance = 1000\r\n"
+                                                "um-Setpoint = 10000\r\n"
+                                                "\r\n"
+                                                "[PARA1]\r\n") +
+                                    kSensorBlockStartText + "[PARA2]\r\n" + kSensorBlockStartText;
+
+class ParameterFileTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::filesystem::path file = dir / "KORVO-PARA-MS.ini";
+    ParameterFrame frame = ParameterFrame::StartValues();
+};
+
+TEST_F(ParameterFileTest, StartFrameIsWrittenByteForByte) {
+    ASSERT_TRUE(SaveParameterFile(file, frame));
+    EXPECT_EQ(ReadAll(file), kStartFrameText);
+}
+
+TEST_F(ParameterFileTest, LowerToleranceIsWrittenBeforeUpperFromTheirOwnFields) {
+    frame.Set(CommonField::UpperToleranceUm, 111);
+    frame.Set(CommonField::LowerToleranceUm, 222);
+    const std::string text = ParameterDocument(frame).ToText();
+    const auto lower = text.find("um-Lower-Tolerance = 222\r\n");
+    const auto upper = text.find("um-Upper-Tolerance = 111\r\n");
+    ASSERT_NE(lower, std::string::npos);
+    ASSERT_NE(upper, std::string::npos);
+    EXPECT_LT(lower, upper);
+}
+
+TEST_F(ParameterFileTest, SaveAndLoadGiveTheSameEightyBytes) {
+    ParameterFrame loaded;
+    ASSERT_TRUE(SaveParameterFile(file, frame));
+    ASSERT_TRUE(LoadParameterFile(file, loaded).read());
+    EXPECT_EQ(loaded, frame);
+
+    // Every bit pattern survives, including reserved words and the upper half of 32 bits.
+    ParameterFrame patterned;
+    for (std::size_t i = 0; i < ParameterFrame::kSize; ++i) {
+        patterned.bytes()[i] = static_cast<std::uint8_t>(0xF7 - 13 * i);
+    }
+    ASSERT_TRUE(SaveParameterFile(file, patterned));
+    const ParameterFileLoad result = LoadParameterFile(file, loaded);
+    EXPECT_TRUE(result.read());
+    EXPECT_EQ(result.keysApplied, 35U);
+    EXPECT_EQ(loaded, patterned);
+}
+
+TEST_F(ParameterFileTest, LargeMicrometreValuesAreWrittenAsSigned32Bit) {
+    frame.Set(CommonField::SetpointUm, 0xFFFFFFFFU);
+    frame.Set(Sensor::Slave, SensorField::TeachValueUm, 0x80000000U);
+    frame.Set(Sensor::Master, SensorField::Para9, 0xFFFF);
+    const std::string text = ParameterDocument(frame).ToText();
+    EXPECT_NE(text.find("um-Setpoint = -1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("um-Teach-Value = -2147483648\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Para9 = 65535\r\n"), std::string::npos);
+}
+
+TEST_F(ParameterFileTest, FileWithOnlyMasterPowerChangesOnlyThatField) {
+    WriteAll(file, "[PARA1]\r\nPower = 700\r\n");
+    const ParameterFileLoad result = LoadParameterFile(file, frame);
+    EXPECT_TRUE(result.read());
+    EXPECT_EQ(result.keysApplied, 1U);
+    ParameterFrame expected = ParameterFrame::StartValues();
+    expected.Set(Sensor::Master, SensorField::Power, 700);
+    EXPECT_EQ(frame, expected);
+}
+
+struct LoadCase {
+    const char* text;
+    std::uint32_t expected; // the loaded field: um-Setpoint or SLAVE Power
+};
+
+class ParameterFileValue : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(ParameterFileValue, IntegersAreStoredByTheirLowBitsOthersLeaveTheField) {
+    ParameterFrame frame = ParameterFrame::StartValues();
+    const auto doc = ParseIni(GetParam().text);
+    ASSERT_TRUE(doc.document);
+    ApplyParameterDocument(*doc.document, frame);
+    const std::uint32_t got = std::string_view(GetParam().text).find("PARA0") != std::string::npos
+                                  ? frame.Get(CommonField::SetpointUm)
+                                  : frame.Get(Sensor::Slave, SensorField::Power);
+    EXPECT_EQ(got, GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParameterFileValue,
+    ::testing::Values(LoadCase{"[PARA0]\num-Setpoint = -1", 4294967295U},
+                      LoadCase{"[PARA0]\num-Setpoint = 4294967295", 4294967295U},
+                      LoadCase{"[PARA0]\num-Setpoint = -2147483648", 0x80000000U},
+                      LoadCase{"[PARA0]\num-Setpoint = 4294967296", 10000},
+                      LoadCase{"[PARA0]\num-Setpoint = -2147483649", 10000},
+                      LoadCase{"[PARA0]\num-Setpoint = 12.5", 10000},
+                      LoadCase{"[PARA0]\num-Setpoint = ", 10000},
+                      LoadCase{"[PARA2]\nPower = 70000", 70000 & 0xFFFF},
+                      LoadCase{"[PARA2]\nPower = -1", 65535}, LoadCase{"[PARA2]\nPower = +12", 12},
+                      LoadCase{"[PARA2]\nPower = twelve", 500},
+                      LoadCase{"[PARA1]\nPower = 12", 500}));
+
+TEST_F(ParameterFileTest, OutOfRangeValueLoadsAsIsAndIsSanitisedWhenShown) {
+    WriteAll(file, "[PARA0]\r\nEval-Mode = 7\r\n");
+    ASSERT_TRUE(LoadParameterFile(file, frame).read());
+    EXPECT_EQ(frame.Get(CommonField::EvalMode), 7U);
+    SanitiseFrame(frame);
+    EXPECT_EQ(frame.Get(CommonField::EvalMode), 1U);
+}
+
+TEST_F(ParameterFileTest, ReaderAcceptsAnyOrderCommentsAndForeignSections) {
+    WriteAll(file, "; edited by hand\n"
+                   "[OTHER]\nEval-Mode = 4\n"
+                   "[PARA2]\nTeach-Value [pix]=100\n"
+                   "[PARA0]\nUnknown = 1\nEval-Mode = 3\n");
+    ASSERT_TRUE(LoadParameterFile(file, frame).read());
+    EXPECT_EQ(frame.Get(CommonField::EvalMode), 3U);
+    EXPECT_EQ(frame.Get(Sensor::Slave, SensorField::TeachValuePix), 100U);
+    EXPECT_EQ(frame.Get(Sensor::Master, SensorField::TeachValuePix), 512U);
+}
+
+TEST_F(ParameterFileTest, FileThatCannotBeReadIsNotReportedAsReadAndChangesNothing) {
+    const ParameterFrame before = frame;
+    ParameterFileLoad missing = LoadParameterFile(dir / "typed-name.ini", frame);
+    EXPECT_FALSE(missing.read());
+    EXPECT_EQ(missing.status, IniLoadStatus::Missing);
+
+    // Keys before the fault must not be applied either: the file is not a parameter file.
+    WriteAll(file, "[PARA0]\r\nEval-Mode = 3\r\n\x01\x02 binary junk\r\n");
+    ParameterFileLoad junk = LoadParameterFile(file, frame);
+    EXPECT_FALSE(junk.read());
+    EXPECT_EQ(junk.status, IniLoadStatus::NotIni);
+    EXPECT_FALSE(junk.detail.empty());
+
+    EXPECT_FALSE(LoadParameterFile(dir.path(), frame).read());
+    EXPECT_EQ(frame, before);
+}
+
+TEST_F(ParameterFileTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
+    WriteAll(file, "old\r\n");
+    bool saved = true;
+    {
+        testing::FileSizeLimit limit(100);
+        saved = SaveParameterFile(file, frame);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(file), "old\r\n");
+    EXPECT_FALSE(SaveParameterFile(dir / "missing-dir" / "p.ini", frame));
+}
+
+} // namespace
+} // namespace korvo::params
