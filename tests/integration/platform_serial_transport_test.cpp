@@ -1,0 +1,148 @@
+#include "link/clock.h"
+#include "link/sensor_link.h"
+#include "support/pty_pair.h"
+#include "support/reply_frame.h"
+#include "ui/platform/serial_transport.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using korvo::link::StatusText;
+using korvo::platform::SerialDeviceName;
+using korvo::platform::SerialTransport;
+using korvo::testing::PtyPair;
+
+class SerialTransportTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(pty_.ok()); }
+
+    int Open(int baudIndex = 4) {
+        return transport_.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), baudIndex,
+                                           status_);
+    }
+
+    PtyPair pty_;
+    SerialTransport transport_;
+    StatusText status_;
+};
+
+TEST(SerialDeviceName, FollowsTheComPortNumber) {
+    EXPECT_EQ(SerialDeviceName(1), "/dev/ttyS0");
+    EXPECT_EQ(SerialDeviceName(256), "/dev/ttyS255");
+    EXPECT_TRUE(SerialDeviceName(0).isEmpty());
+    EXPECT_TRUE(SerialDeviceName(257).isEmpty());
+}
+
+TEST_F(SerialTransportTest, OpensAndReportsSuccess) {
+    EXPECT_EQ(Open(), 1);
+    EXPECT_TRUE(transport_.IsOpen());
+    EXPECT_EQ(status_.str(), "RS232 open-com-port: successful!");
+}
+
+TEST_F(SerialTransportTest, TheLineRunsAtTheRateOfTheBaudIndex) {
+    struct Case {
+        int index;
+        speed_t speed;
+    };
+    for (const Case c : {Case{0, B9600}, Case{1, B19200}, Case{2, B38400}, Case{3, B57600},
+                         Case{4, B115200}, Case{7, B115200}}) {
+        ASSERT_EQ(Open(c.index), 1) << c.index;
+        termios settings{};
+        ASSERT_EQ(::tcgetattr(pty_.SlaveFd(), &settings), 0);
+        EXPECT_EQ(::cfgetospeed(&settings), c.speed) << "index " << c.index;
+        EXPECT_EQ(settings.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << c.index;
+        EXPECT_EQ(settings.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u) << c.index;
+        transport_.Close();
+    }
+}
+
+TEST_F(SerialTransportTest, ComPortNumbersOutsideTheRangeAreInvalid) {
+    for (int port : {0, 257}) {
+        EXPECT_EQ(transport_.OpenSerialPort(port, 4, status_), -2) << port;
+        EXPECT_EQ(status_.str(), "Invalid port number");
+    }
+}
+
+TEST_F(SerialTransportTest, AMissingDeviceIsNoSerialPortFound) {
+    EXPECT_EQ(transport_.OpenSerialDevice("/dev/korvo-no-such-port", 4, status_), -6);
+    EXPECT_EQ(status_.str(), "No serial port found");
+    EXPECT_FALSE(transport_.IsOpen());
+}
+
+TEST_F(SerialTransportTest, APortInUseCannotBeOpened) {
+    ASSERT_EQ(Open(), 1);
+    SerialTransport second;
+    EXPECT_EQ(second.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), 4, status_), -7);
+    EXPECT_EQ(status_.str(), "Cannot open port");
+}
+
+TEST_F(SerialTransportTest, MovesBytesBothWaysAndWakesOnArrival) {
+    ASSERT_EQ(Open(), 1);
+    const std::vector<std::uint8_t> request{0x55, 0x05, 0, 0, 0, 0, 0xAA, 0x3C};
+    transport_.Write(request);
+    EXPECT_EQ(pty_.ReadFromPort(8, 2000),
+              std::vector<unsigned char>(request.begin(), request.end()));
+
+    pty_.WriteToPort({1, 2, 3});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (transport_.BytesAvailable() < 3 && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(5.0);
+    }
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    std::vector<std::uint8_t> got(8);
+    ASSERT_EQ(transport_.Read(got), 3u);
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(got[2], 3);
+}
+
+TEST_F(SerialTransportTest, FlushDropsStaleBytes) {
+    ASSERT_EQ(Open(), 1);
+    pty_.WriteToPort({9, 9, 9, 9});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (transport_.BytesAvailable() < 4 && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(0.1);
+    }
+    ASSERT_EQ(transport_.BytesAvailable(), 4u);
+    transport_.FlushQueues();
+    EXPECT_EQ(transport_.BytesAvailable(), 0u);
+}
+
+TEST_F(SerialTransportTest, APseudoTerminalReportsNoLineErrors) {
+    ASSERT_EQ(Open(), 1);
+    pty_.WriteToPort({1, 2, 3, 4, 5, 6, 7, 8});
+    transport_.WaitForActivity(0.2);
+    EXPECT_EQ(transport_.TakeLineStatus(), 0);
+}
+
+TEST_F(SerialTransportTest, AnExchangeOverTheLinkWorksAndAVanishedDeviceTimesOut) {
+    ASSERT_EQ(Open(), 1);
+    korvo::link::SteadyClock clock;
+    korvo::link::SensorLink link(clock);
+    link.Attach(&transport_);
+    // The device answers as soon as the request is on the line.
+    const auto reply = korvo::testing::ReplyFrame(7, 0, std::vector<std::uint8_t>(72, 'K'));
+    std::thread device([&] {
+        pty_.ReadFromPort(8, 3000);
+        pty_.WriteToPort(std::vector<unsigned char>(reply.begin(), reply.end()));
+    });
+    const int result = link.Exchange(7, 0);
+    device.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(link.ReplyData().size(), 72u);
+
+    pty_.CloseMaster();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(link.Exchange(5, 0), -1);
+    EXPECT_EQ(link.Status().str(), "TIMEOUT!");
+    EXPECT_LT(elapsed.elapsed(), 5000);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "link/clock.h"
+#include "link/sensor_link.h"
+#include "support/reply_frame.h"
+#include "ui/platform/tcp_transport.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using korvo::link::StatusText;
+using korvo::platform::TcpTransport;
+
+// A serial server on the loopback that the test drives by hand.
+class TcpTransportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server_, &QTcpServer::newConnection,
+                         [this] { peer_ = server_.nextPendingConnection(); });
+    }
+
+    int Connect() { return transport_.ConnectTcp("127.0.0.1", server_.serverPort(), status_); }
+
+    // Runs the transport's wait until the condition holds or `seconds` passed.
+    template <typename Condition> bool WaitUntil(Condition condition, double seconds = 5.0) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!condition()) {
+            if (elapsed.elapsed() > seconds * 1000) {
+                return false;
+            }
+            transport_.WaitForActivity(0.05);
+        }
+        return true;
+    }
+
+    void ServerSends(const QByteArray& bytes) {
+        ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
+        peer_->write(bytes);
+        peer_->flush();
+    }
+
+    QTcpServer server_;
+    QTcpSocket* peer_ = nullptr;
+    TcpTransport transport_;
+    StatusText status_;
+};
+
+TEST_F(TcpTransportTest, ConnectsAndReportsIt) {
+    EXPECT_EQ(Connect(), 1);
+    EXPECT_EQ(transport_.TcpConnected(), 1);
+    EXPECT_EQ(status_.str(), "TCP-server-connect successfully!");
+}
+
+TEST_F(TcpTransportTest, ARefusedConnectionIsFailedToConnect) {
+    const quint16 port = server_.serverPort();
+    server_.close();
+    EXPECT_EQ(transport_.ConnectTcp("127.0.0.1", port, status_), 0);
+    EXPECT_EQ(transport_.TcpConnected(), 0);
+    EXPECT_EQ(status_.str(), "TCP FailedToConnect");
+}
+
+TEST_F(TcpTransportTest, AnUnknownHostCannotEstablishAConnection) {
+    EXPECT_EQ(transport_.ConnectTcp("no-such-host.invalid", 10001, status_), 0);
+    EXPECT_EQ(status_.str(), "TCP UnableToEstablishConnection");
+}
+
+TEST_F(TcpTransportTest, APortOutsideTheRangeIsAnInvalidParameter) {
+    EXPECT_EQ(transport_.ConnectTcp("127.0.0.1", 70000, status_), 0);
+    EXPECT_EQ(status_.str(), "TCP InvalidParameter");
+}
+
+// A listener whose accept queue is full drops further connection attempts unanswered.
+class FullListener {
+  public:
+    FullListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            fillers_.push_back(filler);
+        }
+    }
+    ~FullListener() {
+        for (int fd : fillers_) {
+            ::close(fd);
+        }
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
+TEST_F(TcpTransportTest, AServerThatNeverAnswersTimesOutAfterFourSeconds) {
+    FullListener listener;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(transport_.ConnectTcp("127.0.0.1", listener.port(), status_), 0);
+    EXPECT_EQ(status_.str(), "TCP TimeOutError");
+    EXPECT_GE(elapsed.elapsed(), 3900);
+    EXPECT_LT(elapsed.elapsed(), 10000);
+}
+
+TEST_F(TcpTransportTest, KeepsAtMostOneBufferOfBytesPerExchange) {
+    ASSERT_EQ(Connect(), 1);
+    transport_.FlushQueues();
+    ServerSends(QByteArray(5000, 'x'));
+    // The close comes after all data, so once it is seen every byte has been through.
+    peer_->disconnectFromHost();
+    ASSERT_TRUE(WaitUntil([this] { return transport_.TcpConnected() == 0; }));
+    EXPECT_EQ(transport_.BytesAvailable(), TcpTransport::kStoreLimit);
+}
+
+TEST_F(TcpTransportTest, TheNextExchangeIsStoredAgainAfterAFlush) {
+    ASSERT_EQ(Connect(), 1);
+    transport_.FlushQueues();
+    ServerSends(QByteArray(TcpTransport::kStoreLimit, 'x'));
+    ASSERT_TRUE(WaitUntil([this] { return transport_.BytesAvailable() == 2048; }));
+    transport_.FlushQueues();
+    EXPECT_EQ(transport_.BytesAvailable(), 0u);
+    ServerSends(QByteArray("12345678"));
+    ASSERT_TRUE(WaitUntil([this] { return transport_.BytesAvailable() == 8; }));
+    std::vector<std::uint8_t> got(16);
+    ASSERT_EQ(transport_.Read(got), 8u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(got.data()), 8), "12345678");
+}
+
+TEST_F(TcpTransportTest, AServerCloseIsReportedOnceAndDropsTheConnection) {
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
+    peer_->disconnectFromHost();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // The close itself ends the sleep.
+    while (transport_.TcpConnected() == 1 && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(5.0);
+    }
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_EQ(transport_.TcpConnected(), 0);
+    EXPECT_TRUE(transport_.TakePeerClosed());
+    EXPECT_FALSE(transport_.TakePeerClosed());
+}
+
+TEST_F(TcpTransportTest, OurOwnDisconnectIsNoServerClose) {
+    ASSERT_EQ(Connect(), 1);
+    transport_.Disconnect();
+    transport_.WaitForActivity(0.1);
+    EXPECT_EQ(transport_.TcpConnected(), 0);
+    EXPECT_FALSE(transport_.TakePeerClosed());
+}
+
+TEST_F(TcpTransportTest, AnExchangeOverTheLinkWakesOnTheReply) {
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
+    std::vector<std::uint8_t> request;
+    QObject::connect(peer_, &QTcpSocket::readyRead, [&] {
+        const QByteArray got = peer_->readAll();
+        request.insert(request.end(), got.begin(), got.end());
+        const auto reply = korvo::testing::ReplyFrame(5, 0x1234);
+        peer_->write(reinterpret_cast<const char*>(reply.data()),
+                     static_cast<qint64>(reply.size()));
+    });
+    korvo::link::SteadyClock clock;
+    korvo::link::SensorLink link(clock);
+    link.Attach(&transport_);
+    link.SetCommType(korvo::link::CommType::Tcp);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(link.Exchange(5, 0), 1);
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_EQ(link.LastHeader().param, 0x1234);
+    EXPECT_EQ(request, (std::vector<std::uint8_t>{0x55, 0x05, 0, 0, 0, 0, 0xAA, 0x3C}));
+}
+
+TEST_F(TcpTransportTest, AnExchangeAfterTheServerClosedSaysSo) {
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
+    peer_->disconnectFromHost();
+    ASSERT_TRUE(WaitUntil([this] { return transport_.TcpConnected() == 0; }));
+    korvo::link::SteadyClock clock;
+    korvo::link::SensorLink link(clock);
+    link.Attach(&transport_);
+    EXPECT_EQ(link.Exchange(5, 0), -1);
+    EXPECT_EQ(link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
+}
+
+} // namespace
