@@ -1,0 +1,178 @@
+#include "sim/session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korvo::sim {
+namespace {
+
+// Paced bytes go out in slices of at least this length, so a fast line does not cost one
+// wake-up per byte; the last byte still leaves no earlier than the line allows.
+constexpr double kMinSliceSeconds = 0.0005;
+constexpr std::size_t kReadChunk = 4096;
+
+} // namespace
+
+Session::Session(Responder& responder, LineSpeed& speed, RequestLog& log, OverlapCounter& overlaps,
+                 std::uint32_t closeAfter)
+    : responder_(responder), speed_(speed), log_(log), overlaps_(overlaps),
+      closeAfter_(closeAfter) {}
+
+void Session::Attach(int fd, bool isSocket) {
+    Detach();
+    fd_ = fd;
+    isSocket_ = isSocket;
+}
+
+void Session::Detach() {
+    fd_ = -1;
+    blockedOnWrite_ = false;
+    queue_.clear();
+    current_.reset();
+    lineFreeAt_ = 0.0;
+    exchanges_ = 0;
+    closeDue_ = false;
+    responder_.Reset();
+}
+
+bool Session::Busy() const {
+    return current_.has_value() || std::any_of(queue_.begin(), queue_.end(),
+                                               [](const PlannedReply& p) { return !p.Silent(); });
+}
+
+void Session::NoteOverlap(const PlannedReply& incoming, double now) {
+    std::uint8_t replying = current_ ? current_->plan.requestOrder : 0;
+    for (const PlannedReply& queued : queue_) {
+        if (!queued.Silent()) {
+            replying = queued.requestOrder;
+        }
+    }
+    ++overlaps_.count;
+    const std::string text = "OVERLAP: request order " + std::to_string(incoming.requestOrder) +
+                             " arrived while replying to order " + std::to_string(replying);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    log_.Write(now, responder_.channel(), text);
+}
+
+Session::Status Session::OnReadable(double now) {
+    std::uint8_t buffer[kReadChunk];
+    while (fd_ >= 0) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n == 0) {
+            return Status::Closed;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return (errno == EAGAIN || errno == EWOULDBLOCK) ? Status::Open : Status::Closed;
+        }
+        for (PlannedReply& plan : responder_.Feed({buffer, static_cast<std::size_t>(n)}, now)) {
+            if (Busy()) {
+                NoteOverlap(plan, now);
+            }
+            queue_.push_back(std::move(plan));
+        }
+    }
+    return Status::Open;
+}
+
+bool Session::StartNext() {
+    while (!queue_.empty()) {
+        PlannedReply plan = std::move(queue_.front());
+        queue_.pop_front();
+        ++exchanges_;
+        if (plan.Silent()) {
+            if (closeAfter_ != 0 && exchanges_ >= closeAfter_) {
+                closeDue_ = true;
+                return false;
+            }
+            continue;
+        }
+        const double byteSeconds = speed_.ByteSeconds();
+        const double ready = RequestCompleteTime(plan.requestFirstByte, plan.requestLastByte,
+                                                 plan.requestSize, byteSeconds) +
+                             plan.delaySeconds;
+        current_ = Outgoing{std::move(plan), std::max(ready, lineFreeAt_), byteSeconds, 0};
+        return true;
+    }
+    return false;
+}
+
+Session::Status Session::WriteDue(double now) {
+    Outgoing& out = *current_;
+    const std::size_t total = out.plan.bytes.size();
+    const std::size_t due = BytesDue(out.start, now, out.byteSeconds, total);
+    while (out.written < due) {
+        const std::uint8_t* from = out.plan.bytes.data() + out.written;
+        const std::size_t count = due - out.written;
+        const ssize_t n =
+            isSocket_ ? send(fd_, from, count, MSG_NOSIGNAL) : write(fd_, from, count);
+        if (n > 0) {
+            out.written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            blockedOnWrite_ = true;
+            return Status::Open;
+        }
+        return Status::Closed;
+    }
+    blockedOnWrite_ = false;
+    return Status::Open;
+}
+
+Session::Status Session::FinishCurrent() {
+    const Outgoing& out = *current_;
+    lineFreeAt_ = out.start + static_cast<double>(out.plan.bytes.size()) * out.byteSeconds;
+    if (out.plan.baudIndexAfter) {
+        speed_.SwitchToIndex(*out.plan.baudIndexAfter);
+    }
+    current_.reset();
+    if (closeAfter_ != 0 && exchanges_ >= closeAfter_) {
+        closeDue_ = true;
+    }
+    return closeDue_ ? Status::Closed : Status::Open;
+}
+
+Session::Status Session::Advance(double now) {
+    while (fd_ >= 0) {
+        if (!current_ && !StartNext()) {
+            return closeDue_ ? Status::Closed : Status::Open;
+        }
+        if (WriteDue(now) == Status::Closed) {
+            return Status::Closed;
+        }
+        if (current_->written < current_->plan.bytes.size()) {
+            return Status::Open;
+        }
+        if (FinishCurrent() == Status::Closed) {
+            return Status::Closed;
+        }
+    }
+    return Status::Open;
+}
+
+std::optional<double> Session::Deadline(double now) const {
+    if (fd_ < 0 || blockedOnWrite_) {
+        return std::nullopt;
+    }
+    if (!current_) {
+        return queue_.empty() ? std::nullopt : std::optional<double>(now);
+    }
+    const Outgoing& out = *current_;
+    if (now < out.start || out.byteSeconds <= 0.0) {
+        return out.start;
+    }
+    const double next = ByteDoneTime(out.start, out.written, out.byteSeconds);
+    const double end = ByteDoneTime(out.start, out.plan.bytes.size() - 1, out.byteSeconds);
+    return std::min(std::max(next, now + kMinSliceSeconds), end);
+}
+
+} // namespace korvo::sim

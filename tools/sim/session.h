@@ -1,0 +1,72 @@
+#pragma once
+// One open byte pipe to a client (a TCP connection or the pseudo-terminal): reads requests,
+// answers them one after another on the paced line, and notices a client that talks while the
+// previous reply is still being delayed or sent.
+#include "sim/line_pace.h"
+#include "sim/request_log.h"
+#include "sim/responder.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace korvo::sim {
+
+// Requests that arrived while a reply was still pending; shared by all channels.
+struct OverlapCounter {
+    std::size_t count = 0;
+};
+
+class Session {
+  public:
+    Session(Responder& responder, LineSpeed& speed, RequestLog& log, OverlapCounter& overlaps,
+            std::uint32_t closeAfter);
+
+    // The session does not own fd; the caller closes it after Detach.
+    void Attach(int fd, bool isSocket);
+    void Detach();
+    bool Attached() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    enum class Status { Open, Closed };
+
+    // Reads what the client sent and plans the answers.
+    Status OnReadable(double now);
+    // Starts and writes replies whose time has come.
+    Status Advance(double now);
+
+    bool WantsWritable() const { return blockedOnWrite_; }
+    // The next moment Advance has something to do, if any.
+    std::optional<double> Deadline(double now) const;
+    bool Busy() const;
+
+  private:
+    struct Outgoing {
+        PlannedReply plan;
+        double start = 0.0;
+        double byteSeconds = 0.0;
+        std::size_t written = 0;
+    };
+
+    void NoteOverlap(const PlannedReply& incoming, double now);
+    bool StartNext();
+    Status WriteDue(double now);
+    Status FinishCurrent();
+
+    Responder& responder_;
+    LineSpeed& speed_;
+    RequestLog& log_;
+    OverlapCounter& overlaps_;
+    std::uint32_t closeAfter_;
+
+    int fd_ = -1;
+    bool isSocket_ = false;
+    bool blockedOnWrite_ = false;
+    std::deque<PlannedReply> queue_;
+    std::optional<Outgoing> current_;
+    double lineFreeAt_ = 0.0; // when the previous reply's last byte left
+    std::uint32_t exchanges_ = 0;
+    bool closeDue_ = false;
+};
+
+} // namespace korvo::sim
