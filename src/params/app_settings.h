@@ -1,0 +1,76 @@
+#pragma once
+// The program's own settings file beside the executable: link settings and the state of the
+// main window between runs.
+#include "link/comm_type.h"
+#include "params/ini_file.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace korvo::params {
+
+inline constexpr std::string_view kSettingsFileName = "DX-MS-Rivev.ini";
+inline constexpr int kDefaultServiceCode = 6284;
+// Texts taken from the file are cut to this length (a Windows path buffer less its end mark).
+inline constexpr std::size_t kMaxSettingTextLength = 259;
+
+struct AppSettings {
+    link::CommType commType = link::CommType::Rs232;
+    int comPort = 1;   // COM port number
+    int baudIndex = 4; // 0..4: 9600, 19200, 38400, 57600, 115200
+    std::string ipAddress;
+    std::string tcpPort = "10001"; // as typed, not necessarily a number
+    // An explicit serial device (a USB adapter, a pseudo-terminal); empty: derived from
+    // comPort. Files without this key still load.
+    std::string serialDevice;
+
+    bool panelMax = false; // main window maximised
+    bool touchMode = false;
+    bool zoom = false; // strip chart zoom
+    int panelX = 0;
+    int panelY = 0;
+    int panelWidth = 0;
+    int panelHeight = 0;
+
+    // A time increment equal to this value on the recorder page unlocks the XFLASH buttons.
+    int serviceCode = kDefaultServiceCode;
+
+    friend bool operator==(const AppSettings&, const AppSettings&) = default;
+};
+
+// What LoadSettings found. `settings` holds the start values overlaid with every key that
+// was present and in range; the flags tell which window keys were present, because the
+// window keeps its resource geometry for keys that were not.
+struct SettingsLoad {
+    IniLoadStatus status = IniLoadStatus::Unreadable;
+    AppSettings settings;
+    bool hasPanelMax = false;
+    bool hasPosition = false; // both "Panel pos. x" and "Panel pos. y"
+    bool hasSize = false;     // both "Panel width" and "Panel height"
+    bool hasTouchMode = false;
+    bool hasZoom = false;
+
+    bool read() const { return status == IniLoadStatus::Ok; }
+    // Position and size are restored only when "Panel max" is present and not 1.
+    bool Maximise() const { return hasPanelMax && settings.panelMax; }
+    bool RestorePosition() const { return hasPanelMax && !settings.panelMax && hasPosition; }
+    bool RestoreSize() const { return hasPanelMax && !settings.panelMax && hasSize; }
+};
+
+// Out-of-range or non-integer values are ignored key by key: "COMM TYPE" 0 or 1, "RS232
+// PORT" 1..255, "RS232 BAUDRATE" 0..4, "SERVICE CODE" above 0. A missing or unreadable file
+// gives the start values; a file that was read but has no "PORT NUMBER" leaves the TCP port
+// text empty.
+SettingsLoad LoadSettings(const std::filesystem::path& path);
+
+// CONNECTION: "COMM TYPE", "RS232 PORT", "RS232 BAUDRATE", "IP ADDRESS", "PORT NUMBER",
+// "SERIAL DEVICE"; APPLICATION: "Panel max", "Panel touchscreen", "Zoom button-state",
+// "Panel pos. x", "Panel pos. y", "Panel width " (with its trailing blank), "Panel height",
+// "SERVICE CODE". False, with the old file whole, when the file cannot be written.
+bool SaveSettings(const std::filesystem::path& path, const AppSettings& settings);
+
+IniDocument SettingsDocument(const AppSettings& settings);
+
+} // namespace korvo::params

@@ -1,0 +1,210 @@
+#include "params/app_settings.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::params {
+namespace {
+
+using testing::ReadAll;
+using testing::WriteAll;
+
+class AppSettingsTest : public ::testing::Test {
+  protected:
+    SettingsLoad LoadText(std::string_view text) {
+        WriteAll(file, text);
+        return LoadSettings(file);
+    }
+
+    testing::TempDir dir;
+    std::filesystem::path file = dir / std::string(kSettingsFileName);
+};
+
+AppSettings Sample() {
+    AppSettings s;
+    s.commType = link::CommType::Tcp;
+    s.comPort = 3;
+    s.baudIndex = 2;
+    s.ipAddress = "192.168.10.20";
+    s.tcpPort = "10001";
+    s.serialDevice = "/dev/ttyUSB0";
+    s.panelMax = false;
+    s.touchMode = true;
+    s.zoom = true;
+    s.panelX = -8;
+    s.panelY = 40;
+    s.panelWidth = 1024;
+    s.panelHeight = 768;
+    return s;
+}
+
+TEST_F(AppSettingsTest, FileTextIsByteExactWithTheExtraKeysAfterTheStandardOnes) {
+    ASSERT_TRUE(SaveSettings(file, Sample()));
+    EXPECT_EQ(ReadAll(file), "[CONNECTION]\r\n"
+                             "COMM TYPE = 1\r\n"
+                             "RS232 PORT = 3\r\n"
+                             "RS232 BAUDRATE = 2\r\n"
+                             "IP ADDRESS = 192.168.10.20\r\n"
+                             "PORT NUMBER = 10001\r\n"
+                             "SERIAL DEVICE = /dev/ttyUSB0\r\n"
+                             "\r\n"
+                             "[APPLICATION]\r\n"
+                             "Panel max = 0\r\n"
+                             "Panel touchscreen = 1\r\n"
+                             "Zoom button-state = 1\r\n"
+                             "Panel pos. x = -8\r\n"
+                             "Panel pos. y = 40\r\n"
+                             "Panel width  = 1024\r\n"
+                             "Panel height = 768\r\n"
+                             "SERVICE CODE = 6284\r\n"
+                             "\r\n");
+}
+
+TEST_F(AppSettingsTest, SavedSettingsLoadBackExactlyIncludingOddTexts) {
+    AppSettings s = Sample();
+    s.ipAddress = " sensor-gw.local ";
+    s.tcpPort = "ten-thousand-one";
+    s.serialDevice = "/tmp/korvo pty";
+    s.serviceCode = 1234;
+    ASSERT_TRUE(SaveSettings(file, s));
+    const SettingsLoad load = LoadSettings(file);
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(load.settings, s);
+    EXPECT_TRUE(load.hasPanelMax && load.hasPosition && load.hasSize);
+    EXPECT_TRUE(load.hasTouchMode && load.hasZoom);
+}
+
+TEST_F(AppSettingsTest, MissingOrBrokenFileGivesTheStartValues) {
+    const SettingsLoad missing = LoadSettings(dir / "none.ini");
+    EXPECT_FALSE(missing.read());
+    EXPECT_EQ(missing.status, IniLoadStatus::Missing);
+    EXPECT_EQ(missing.settings, AppSettings{});
+    EXPECT_EQ(missing.settings.tcpPort, "10001");
+    EXPECT_FALSE(missing.Maximise() || missing.RestorePosition() || missing.RestoreSize());
+
+    const SettingsLoad broken = LoadText("[CONNECTION]\r\nCOMM TYPE = 1\r\n\x7f\x7f\r\n");
+    EXPECT_EQ(broken.status, IniLoadStatus::NotIni);
+    EXPECT_EQ(broken.settings, AppSettings{});
+}
+
+struct ConnectionCase {
+    const char* item;
+    link::CommType commType;
+    int comPort;
+    int baudIndex;
+};
+
+class SettingsConnectionKey : public AppSettingsTest,
+                              public ::testing::WithParamInterface<ConnectionCase> {};
+
+TEST_P(SettingsConnectionKey, OutOfRangeValuesAreIgnoredKeyByKey) {
+    const SettingsLoad load = LoadText(std::string("[CONNECTION]\r\n") + GetParam().item + "\r\n");
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(load.settings.commType, GetParam().commType);
+    EXPECT_EQ(load.settings.comPort, GetParam().comPort);
+    EXPECT_EQ(load.settings.baudIndex, GetParam().baudIndex);
+}
+
+constexpr auto kRs232 = link::CommType::Rs232;
+constexpr auto kTcp = link::CommType::Tcp;
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsConnectionKey,
+                         ::testing::Values(ConnectionCase{"COMM TYPE = 1", kTcp, 1, 4},
+                                           ConnectionCase{"COMM TYPE = 2", kRs232, 1, 4},
+                                           ConnectionCase{"COMM TYPE = -1", kRs232, 1, 4},
+                                           ConnectionCase{"RS232 PORT = 0", kRs232, 1, 4},
+                                           ConnectionCase{"RS232 PORT = 300", kRs232, 1, 4},
+                                           ConnectionCase{"RS232 PORT = 255", kRs232, 255, 4},
+                                           ConnectionCase{"RS232 PORT = COM3", kRs232, 1, 4},
+                                           ConnectionCase{"RS232 BAUDRATE = 0", kRs232, 1, 0},
+                                           ConnectionCase{"RS232 BAUDRATE = 5", kRs232, 1, 4},
+                                           ConnectionCase{"RS232 BAUDRATE = -1", kRs232, 1, 4}));
+
+TEST_F(AppSettingsTest, WindowGeometryIsRestoredOnlyWithPanelMaxPresent) {
+    const std::string geometry = "Panel pos. x = 10\r\nPanel pos. y = 20\r\n"
+                                 "Panel width  = 300\r\nPanel height = 200\r\n";
+    SettingsLoad load = LoadText("[APPLICATION]\r\nPanel max = 0\r\n" + geometry);
+    EXPECT_FALSE(load.Maximise());
+    EXPECT_TRUE(load.RestorePosition());
+    EXPECT_TRUE(load.RestoreSize());
+    EXPECT_EQ(load.settings.panelX, 10);
+    EXPECT_EQ(load.settings.panelY, 20);
+    EXPECT_EQ(load.settings.panelWidth, 300);
+    EXPECT_EQ(load.settings.panelHeight, 200);
+
+    load = LoadText("[APPLICATION]\r\n" + geometry);
+    EXPECT_FALSE(load.Maximise() || load.RestorePosition() || load.RestoreSize());
+
+    load = LoadText("[APPLICATION]\r\nPanel max = 1\r\n" + geometry);
+    EXPECT_TRUE(load.Maximise());
+    EXPECT_FALSE(load.RestorePosition() || load.RestoreSize());
+
+    load = LoadText("[APPLICATION]\r\nPanel max = 7\r\n" + geometry);
+    EXPECT_FALSE(load.Maximise());
+    EXPECT_TRUE(load.RestorePosition());
+}
+
+TEST_F(AppSettingsTest, PositionAndSizeNeedBothOfTheirKeys) {
+    const SettingsLoad load = LoadText("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = 10\r\n"
+                                       "Panel width = 300\r\nPanel height = tall\r\n");
+    EXPECT_FALSE(load.RestorePosition());
+    EXPECT_FALSE(load.RestoreSize());
+}
+
+TEST_F(AppSettingsTest, TouchAndZoomAreOnOnlyForOne) {
+    SettingsLoad load =
+        LoadText("[APPLICATION]\r\nPanel touchscreen = 1\r\nZoom button-state = 2\r\n");
+    EXPECT_TRUE(load.hasTouchMode && load.settings.touchMode);
+    EXPECT_TRUE(load.hasZoom);
+    EXPECT_FALSE(load.settings.zoom);
+    load = LoadText("[APPLICATION]\r\n");
+    EXPECT_FALSE(load.hasTouchMode || load.hasZoom);
+}
+
+TEST_F(AppSettingsTest, OldFileWithoutTheExtraKeysLoads) {
+    const SettingsLoad load = LoadText("[CONNECTION]\r\nCOMM TYPE = 0\r\nRS232 PORT = 4\r\n"
+                                       "RS232 BAUDRATE = 1\r\nIP ADDRESS = 10.0.0.2\r\n"
+                                       "PORT NUMBER = 4001\r\n\r\n[APPLICATION]\r\n"
+                                       "Panel max = 1\r\n");
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(load.settings.comPort, 4);
+    EXPECT_EQ(load.settings.ipAddress, "10.0.0.2");
+    EXPECT_EQ(load.settings.tcpPort, "4001");
+    EXPECT_EQ(load.settings.serialDevice, "");
+    EXPECT_EQ(load.settings.serviceCode, kDefaultServiceCode);
+}
+
+TEST_F(AppSettingsTest, FileWithoutAddressAndPortLeavesBothTextsEmpty) {
+    const SettingsLoad load = LoadText("[CONNECTION]\r\nCOMM TYPE = 1\r\n");
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(load.settings.ipAddress, "");
+    EXPECT_EQ(load.settings.tcpPort, "");
+}
+
+TEST_F(AppSettingsTest, ServiceCodeMustBePositive) {
+    EXPECT_EQ(LoadText("[APPLICATION]\r\nSERVICE CODE = 0\r\n").settings.serviceCode, 6284);
+    EXPECT_EQ(LoadText("[APPLICATION]\r\nSERVICE CODE = -5\r\n").settings.serviceCode, 6284);
+    EXPECT_EQ(LoadText("[APPLICATION]\r\nSERVICE CODE = 77\r\n").settings.serviceCode, 77);
+}
+
+TEST_F(AppSettingsTest, LongTextsAreCut) {
+    const SettingsLoad load = LoadText("[CONNECTION]\r\nIP ADDRESS = " + std::string(5000, 'a') +
+                                       "\r\nSERIAL DEVICE = " + std::string(300, 'd') + "\r\n");
+    EXPECT_EQ(load.settings.ipAddress, std::string(kMaxSettingTextLength, 'a'));
+    EXPECT_EQ(load.settings.serialDevice.size(), kMaxSettingTextLength);
+}
+
+TEST_F(AppSettingsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
+    WriteAll(file, "[CONNECTION]\r\nRS232 PORT = 7\r\n");
+    bool saved = true;
+    {
+        testing::FileSizeLimit limit(50);
+        saved = SaveSettings(file, Sample());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(LoadSettings(file).settings.comPort, 7);
+}
+
+} // namespace
+} // namespace korvo::params
