@@ -50,6 +50,12 @@ ZoomRangeUm ComputeZoomRange(const EvalContext& ctx, std::int32_t valueUm) {
     const std::int64_t d = upperWider ? du : dl;
     const std::int64_t v = valueUm;
 
+    if (d <= 0) {
+        // Limits that enclose no band (both tolerances 0, or inverted by a sensor word) give
+        // no scale to zoom by; the chart's full range keeps the axis open.
+        return {SaturateToI32(std::int64_t{ctx.ChartMinMm} * 1000),
+                SaturateToI32(std::int64_t{ctx.ChartMaxMm} * 1000)};
+    }
     if (v <= s + 2 * d && v >= s - 2 * d) {
         return {SaturateToI32(s - 2 * d), SaturateToI32(s + 2 * d)};
     }

@@ -43,7 +43,8 @@ struct ZoomRangeUm {
 
 // Two tolerance bands either side of the setpoint; a value beyond them opens the view to four
 // bands and, if that is still not enough, to the chart's full range (wider upper band) or by
-// one more band (wider or equal lower band).
+// one more band (wider or equal lower band). Limits without a band between them zoom to the
+// chart's full range.
 ZoomRangeUm ComputeZoomRange(const EvalContext& ctx, std::int32_t valueUm);
 
 ChartPoint MakeChartPoint(const ChartSample& sample, const EvalContext& ctx);
