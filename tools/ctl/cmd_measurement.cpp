@@ -1,0 +1,167 @@
+// measure, video and record: measured values and video signals, one request per frame.
+#include "calib/calibration_transfer.h"
+#include "ctl_commands.h"
+#include "link/measurement_request.h"
+#include "link/parameter_transfer.h"
+#include "recorder/recorder_file.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace korvo::ctl {
+
+namespace {
+
+constexpr long long kMaxCount = 1'000'000'000;
+// The header writes the number of samples as a signed 16-bit value.
+constexpr long long kMaxRecordSamples = 32767;
+constexpr double kMaxIntervalSeconds = 86400.0;
+
+int RunMeasure(Session& s, long long count) {
+    for (long long i = 0; i < count; ++i) {
+        if (link::RequestMeasurement(s.Link(), s.measurement, s.transferState) != 1) {
+            return kExitFailed;
+        }
+        std::cout << recorder::BuildRecorderRow(s.measurement) << std::flush;
+    }
+    return kExitOk;
+}
+
+void PrintVideoLine(const measure::VideoFrame& video, bool master) {
+    for (std::size_t i = 0; i < measure::kVideoSamples; ++i) {
+        std::cout << (i == 0 ? "" : "\t") << (master ? video.Master(i) : video.Slave(i));
+    }
+    std::cout << '\n';
+}
+
+int RunVideo(Session& s, long long count) {
+    for (long long i = 0; i < count; ++i) {
+        if (link::RequestVideo(s.Link(), link::VideoKind::Signals, s.video, s.curves,
+                               s.transferState) != 1) {
+            return kExitFailed;
+        }
+        PrintVideoLine(s.video, true);
+        PrintVideoLine(s.video, false);
+        std::cout.flush();
+    }
+    return kExitOk;
+}
+
+struct RecordRequest {
+    std::string path;
+    double intervalSeconds = 0.0;
+    int samples = 0;
+};
+
+recorder::RecorderHeaderValues HeaderValues(const RecordRequest& request) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return recorder::RecorderHeaderValues{
+        recorder::FormatRecorderDate(date.year(), date.month(), date.day()),
+        recorder::FormatRecorderTime(time.hour(), time.minute(), time.second()),
+        request.intervalSeconds, static_cast<std::uint16_t>(request.samples)};
+}
+
+// The header describes the pair as it is now: setpoint from RAM, ranges and slopes from the
+// calibration records. Without them there is no header worth writing.
+bool ReadHeaderSources(Session& s) {
+    const auto got = link::GetFrame(s.Link(), params::ParameterSource::Ram, s.frame, s.curves,
+                                    link::GetFrameContext{});
+    return got.frameReceived &&
+           calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord) == 1;
+}
+
+int RunRecord(Session& s, const RecordRequest& request) {
+    if (!ReadHeaderSources(s)) {
+        return kExitFailed;
+    }
+    // Like confirming the overwrite question: the file starts afresh.
+    std::error_code ignored;
+    std::filesystem::remove(request.path, ignored);
+    recorder::RecorderFileWriter writer(request.path);
+    if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, HeaderValues(request), s.frame,
+                             s.masterRecord, s.slaveRecord)) {
+        s.Status().Set("Recorder file cannot be written: " + request.path);
+        return kExitFailed;
+    }
+    // Samples are due on a fixed grid from the first one, so exchange times do not add up.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    for (int i = 0; i < request.samples; ++i) {
+        const auto due = static_cast<qint64>(i * request.intervalSeconds * 1000.0);
+        const qint64 waitMs = due - sinceStart.elapsed();
+        if (waitMs > 0) {
+            s.Pause(static_cast<double>(waitMs) / 1000.0);
+        }
+        if (link::RequestMeasurement(s.Link(), s.measurement, s.transferState) != 1) {
+            return kExitFailed;
+        }
+        if (!writer.AppendRow(s.measurement)) {
+            s.Status().Set("Recorder file cannot be written: " + request.path);
+            return kExitFailed;
+        }
+    }
+    return kExitOk;
+}
+
+std::optional<long long> CountOption(const CommandArgs& parsed) {
+    const std::string* text = parsed.Value("--count");
+    return text == nullptr ? std::optional<long long>(1) : ParseInteger(*text, 1, kMaxCount);
+}
+
+Prepared PrepareFrameLoop(std::span<const std::string> args, int (*run)(Session&, long long)) {
+    static constexpr OptionSpec kOptions[] = {{"--count"}};
+    CommandArgs parsed;
+    if (auto error = ParseCommandArgs(args, kOptions, 0, 0, parsed)) {
+        return Prepared{{}, error};
+    }
+    const auto count = CountOption(parsed);
+    if (!count) {
+        return Refuse("--count needs a number of frames of at least 1");
+    }
+    return Prepared{[run, n = *count](Session& s) { return run(s, n); }, {}};
+}
+
+Prepared PrepareMeasure(std::span<const std::string> args) {
+    return PrepareFrameLoop(args, RunMeasure);
+}
+
+Prepared PrepareVideo(std::span<const std::string> args) {
+    return PrepareFrameLoop(args, RunVideo);
+}
+
+Prepared PrepareRecord(std::span<const std::string> args) {
+    static constexpr OptionSpec kOptions[] = {{"-o"}, {"--interval"}, {"--samples"}};
+    CommandArgs parsed;
+    if (auto error = ParseCommandArgs(args, kOptions, 0, 0, parsed)) {
+        return Prepared{{}, error};
+    }
+    const std::string* path = parsed.Value("-o");
+    const std::string* interval = parsed.Value("--interval");
+    const std::string* samples = parsed.Value("--samples");
+    if (path == nullptr || path->empty() || interval == nullptr || samples == nullptr) {
+        return Refuse("record needs -o FILE, --interval S and --samples N");
+    }
+    const auto seconds = ParseNumber(*interval, 0.0, kMaxIntervalSeconds);
+    const auto count = ParseInteger(*samples, 1, kMaxRecordSamples);
+    if (!seconds || !count) {
+        return Refuse("--interval needs 0 to 86400 seconds, --samples 1 to 32767");
+    }
+    RecordRequest request{*path, *seconds, static_cast<int>(*count)};
+    return Prepared{[request](Session& s) { return RunRecord(s, request); }, {}};
+}
+
+constexpr Command kCommands[] = {
+    {"measure", PrepareMeasure}, {"video", PrepareVideo}, {"record", PrepareRecord}};
+
+} // namespace
+
+std::span<const Command> MeasurementCommands() {
+    return kCommands;
+}
+
+} // namespace korvo::ctl

@@ -1,0 +1,46 @@
+#pragma once
+// The command table of korvo-ctl. Each command first turns its arguments into a runner (or a
+// usage error) without touching the link; the runner then does the work on an open session.
+#include "ctl_options.h"
+#include "ctl_session.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvo::ctl {
+
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+using Runner = std::function<int(Session&)>;
+
+struct Prepared {
+    Runner run;
+    std::optional<UsageError> error;
+};
+
+inline Prepared Refuse(std::string message) {
+    return Prepared{{}, UsageError{std::move(message)}};
+}
+
+struct Command {
+    std::string_view name;
+    Prepared (*prepare)(std::span<const std::string> args);
+};
+
+// One group per file: echo, info, teach, reset, baud; get, send; measure, video, record; calib.
+std::span<const Command> DeviceCommands();
+std::span<const Command> ParameterCommands();
+std::span<const Command> MeasurementCommands();
+std::span<const Command> CalibrationCommands();
+
+const Command* FindCommand(std::string_view name);
+
+// Exit code of a core operation's 1/0-or-negative result.
+inline int ExitFor(bool succeeded) {
+    return succeeded ? kExitOk : kExitFailed;
+}
+
+} // namespace korvo::ctl

@@ -1,0 +1,67 @@
+#include "ctl_session.h"
+
+#include <QDeadlineTimer>
+#include <iostream>
+
+namespace korvo::ctl {
+
+Session::Session(LinkTarget target, int baudIndex)
+    : target_(std::move(target)), baudIndex_(baudIndex) {}
+
+Session::~Session() {
+    // The link must not keep a transport that is about to go.
+    link_.Attach(nullptr);
+}
+
+bool Session::Open() {
+    if (IsTcp()) {
+        link_.SetCommType(link::CommType::Tcp);
+        tcp_ = std::make_unique<platform::TcpTransport>();
+        const QString host = QString::fromStdString(target_.host);
+        if (tcp_->ConnectTcp(host, target_.tcpPort, Status()) != 1) {
+            return false;
+        }
+        link_.Attach(tcp_.get());
+        NoteStatus();
+        return true;
+    }
+    link_.SetCommType(link::CommType::Rs232);
+    serial_ = std::make_unique<platform::SerialTransport>();
+    return ReopenSerial(baudIndex_) == 1;
+}
+
+int Session::ReopenSerial(int baudIndex) {
+    link_.Attach(nullptr);
+    baudIndex_ = baudIndex;
+    const int result =
+        target_.kind == LinkTarget::Kind::Device
+            ? serial_->OpenSerialDevice(QString::fromStdString(target_.device), baudIndex, Status())
+            : serial_->OpenSerialPort(target_.comPort, baudIndex, Status());
+    if (result == 1) {
+        link_.Attach(serial_.get());
+        NoteStatus();
+    }
+    return result;
+}
+
+void Session::Pause(double seconds) {
+    const QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000.0), Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        pauseWait_.Wait(static_cast<double>(deadline.remainingTime()) / 1000.0);
+    }
+}
+
+void Session::Note(std::string_view line) {
+    std::cerr << line << '\n';
+    lastNote_.assign(line);
+    noted_ = true;
+}
+
+void Session::PrintFinalStatus() {
+    if (!noted_ || lastNote_ != Status().str()) {
+        Note(Status().str());
+    }
+    std::cerr.flush();
+}
+
+} // namespace korvo::ctl

@@ -1,0 +1,67 @@
+#pragma once
+// One run of korvo-ctl: the open link and the program-wide records the core operations fill,
+// as the panel holds them for its whole life.
+#include "calib/calibration_record.h"
+#include "ctl_options.h"
+#include "link/clock.h"
+#include "link/device_state.h"
+#include "link/measurement_request.h"
+#include "link/sensor_link.h"
+#include "measure/measurement_frame.h"
+#include "measure/video_frame.h"
+#include "params/parameter_frame.h"
+#include "ui/platform/event_wait.h"
+#include "ui/platform/serial_transport.h"
+#include "ui/platform/tcp_transport.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvo::ctl {
+
+class Session {
+  public:
+    Session(LinkTarget target, int baudIndex);
+    ~Session();
+
+    // Opens the serial port or connects to the server; false with the reason in the status.
+    bool Open();
+    // RS-232 only: the port again at another baud index; 1 or the serial error code.
+    int ReopenSerial(int baudIndex);
+    bool IsTcp() const { return target_.kind == LinkTarget::Kind::Tcp; }
+
+    link::SensorLink& Link() { return link_; }
+    link::StatusText& Status() { return link_.Status(); }
+
+    // Waits while Qt keeps running, e.g. between XFLASH steps or recorder samples.
+    void Pause(double seconds);
+
+    // A progress line on stderr. The run's last status text is printed once more at the end
+    // unless it was the last line already.
+    void Note(std::string_view line);
+    void NoteStatus() { Note(Status().str()); }
+    void PrintFinalStatus();
+
+    params::ParameterFrame frame = params::ParameterFrame::StartValues();
+    calib::CalibrationRecord masterRecord = calib::CalibrationRecord::StartValues();
+    calib::CalibrationRecord slaveRecord = calib::CalibrationRecord::StartValues();
+    link::DeviceState device;
+    link::ReceivedCurves curves;
+    measure::MeasurementFrame measurement;
+    measure::VideoFrame video;
+    int transferState = 1;
+
+  private:
+    LinkTarget target_;
+    int baudIndex_;
+    link::SteadyClock clock_;
+    link::SensorLink link_{clock_};
+    std::unique_ptr<platform::SerialTransport> serial_;
+    std::unique_ptr<platform::TcpTransport> tcp_;
+    platform::EventWait pauseWait_;
+    std::string lastNote_;
+    bool noted_ = false;
+};
+
+} // namespace korvo::ctl
