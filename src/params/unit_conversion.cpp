@@ -5,23 +5,18 @@
 
 namespace korvo::params {
 
-namespace {
-
-// A decimal shown on a page is rarely exact in binary: 1.001 * 1000.0 gives
-// 1000.9999999999999. Absorb that representation error (a few units in the last place) so a
-// shown value reads back to the stored one; genuine fractions still truncate (0.0005 -> 0).
-double SnapRepresentationError(double product) {
+double TruncateProduct(double value, double factor) {
+    const double product = value * factor;
+    // A few units in the last place: the error of a shown decimal, never a real fraction.
     const double nearest = std::round(product);
     if (std::fabs(product - nearest) <= 4 * DBL_EPSILON * std::fabs(nearest)) {
         return nearest;
     }
-    return product;
+    return std::trunc(product);
 }
 
-} // namespace
-
 std::uint32_t ScaleToU32(double value, double factor) {
-    const double product = std::trunc(SnapRepresentationError(value * factor));
+    const double product = TruncateProduct(value, factor);
     if (!std::isfinite(product)) {
         return 0;
     }

@@ -74,6 +74,16 @@ TEST(MmUmRoundTrip, EveryShownValueReadsBackUnchanged) {
     EXPECT_EQ(failures, 0U) << "first value that did not read back: " << firstFailure;
 }
 
+TEST(TruncateProduct, AbsorbsOnlyTheBinaryErrorOfDecimals) {
+    EXPECT_EQ(TruncateProduct(1.001, 1000.0), 1001.0);
+    EXPECT_EQ(TruncateProduct(100.0, 0.29), 29.0);
+    EXPECT_EQ(TruncateProduct(0.0005, 1000.0), 0.0);
+    EXPECT_EQ(TruncateProduct(1.0009999999, 1000.0), 1000.0) << "a real fraction truncates";
+    EXPECT_EQ(TruncateProduct(-1.5, 1.0), -1.0);
+    EXPECT_TRUE(std::isinf(TruncateProduct(1e308, 10.0)));
+    EXPECT_TRUE(std::isnan(TruncateProduct(std::numeric_limits<double>::quiet_NaN(), 1.0)));
+}
+
 TEST(ScaleToU32, SlopeFactorKeepsExactBinaryFractions) {
     EXPECT_EQ(ScaleToU32(1.5625, 16384.0), 25600U);
     EXPECT_EQ(ScaleToU32(0.00005, 16384.0), 0U);

@@ -1,0 +1,106 @@
+#include "recorder/recorder_file.h"
+
+#include "params/append_file.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace korvo::recorder {
+namespace {
+
+std::string Line(std::string_view label, std::string_view value) {
+    std::string line(label);
+    line += value;
+    line += "\r\n";
+    return line;
+}
+
+std::string TwoDigits(int value) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02d", value);
+    return text.data();
+}
+
+double HeaderSlope(const calib::CalibrationRecord& record) {
+    return static_cast<double>(record.SlopeQ14()) / 1024.0;
+}
+
+} // namespace
+
+std::string FormatRecorderDate(int year, int month, int day) {
+    std::array<char, 16> year4{};
+    std::snprintf(year4.data(), year4.size(), "%04d", year);
+    return TwoDigits(month) + "-" + TwoDigits(day) + "-" + year4.data();
+}
+
+std::string FormatRecorderTime(int hours, int minutes, int seconds) {
+    return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds);
+}
+
+std::string FormatHeaderNumber(double value) {
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+std::string BuildRecorderHeader(RecorderHeaderVariant variant, const RecorderHeaderValues& values,
+                                const params::ParameterFrame& frame,
+                                const calib::CalibrationRecord& master,
+                                const calib::CalibrationRecord& slave) {
+    using params::CommonField;
+    const bool relative = frame.Get(CommonField::MeasurementMode) == 1;
+    const auto setpoint =
+        relative ? static_cast<std::int32_t>(frame.Get(CommonField::SetpointUm)) : std::int32_t{0};
+
+    std::string header = Line("Date:\t", values.date);
+    header += Line("Time:\t", values.time);
+    header += Line("Time-Increment[s]:\t", FormatHeaderNumber(values.timeIncrementSeconds));
+    if (variant == RecorderHeaderVariant::Main) {
+        header += Line("Number of Samples:\t", std::to_string(values.numberOfSamples));
+    }
+    header += Line("Setpoint-Value [\xB5m]:\t", std::to_string(setpoint));
+    header += Line("Slope-MA [\xB5m/pix]:\t", FormatHeaderNumber(HeaderSlope(master)));
+    header += Line("Slope-SL [\xB5m/pix]:\t", FormatHeaderNumber(HeaderSlope(slave)));
+    header += Line("Range-Master [\xB5m]:\t", std::to_string(master.RangeUm()));
+    header += Line("Range-Slave [\xB5m]:\t", std::to_string(slave.RangeUm()));
+    header += kRecorderColumnLine;
+    return header;
+}
+
+std::string BuildRecorderRow(const measure::MeasurementFrame& frame) {
+    const std::array<std::int64_t, 8> columns{
+        static_cast<std::int32_t>(frame.Value28Um()),
+        static_cast<std::int32_t>(frame.Value32Um()),
+        frame.MeasValueUm(),
+        frame.MasterStatus(),
+        frame.SlaveStatus(),
+        frame.MasterPos(),
+        frame.SlavePos(),
+        frame.CombinedPos(),
+    };
+    std::string row;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        row += std::to_string(columns[i]);
+        row += i + 1 < columns.size() ? "\t" : "\r\n";
+    }
+    return row;
+}
+
+bool RecorderFileWriter::AppendHeader(RecorderHeaderVariant variant,
+                                      const RecorderHeaderValues& values,
+                                      const params::ParameterFrame& frame,
+                                      const calib::CalibrationRecord& master,
+                                      const calib::CalibrationRecord& slave) {
+    return params::AppendToFile(path_, BuildRecorderHeader(variant, values, frame, master, slave));
+}
+
+bool RecorderFileWriter::AppendRow(const measure::MeasurementFrame& frame) {
+    if (!params::AppendToFile(path_, BuildRecorderRow(frame))) {
+        return false;
+    }
+    ++rowsAppended_;
+    return true;
+}
+
+} // namespace korvo::recorder

@@ -1,0 +1,72 @@
+#pragma once
+// The recorder file: a header block describing the recording and the two sensors, one column
+// line, then one tab-separated row per sample. Windows-1252 bytes (the micro sign is 0xB5),
+// CR LF line ends, and only ever appended to.
+#include "calib/calibration_record.h"
+#include "measure/measurement_frame.h"
+#include "params/parameter_frame.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace korvo::recorder {
+
+inline constexpr std::string_view kDefaultRecorderFileName = "RECORD.DAT";
+
+inline constexpr std::string_view kRecorderColumnLine =
+    "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
+
+// The touch layout's header has no "Number of Samples" line.
+enum class RecorderHeaderVariant { Touch, Main };
+
+struct RecorderHeaderValues {
+    std::string date; // "MM-DD-YYYY", see FormatRecorderDate
+    std::string time; // "HH:MM:SS", see FormatRecorderTime
+    double timeIncrementSeconds = 0.0;
+    std::uint16_t numberOfSamples = 0; // main variant only
+};
+
+// "03-05-2015" and "14:07:59": the header's and the touch status box's forms.
+std::string FormatRecorderDate(int year, int month, int day);
+std::string FormatRecorderTime(int hours, int minutes, int seconds);
+
+// A floating-point header value: the shortest decimal text that reads back to the same
+// double, with a point as separator whatever the locale ("1", "36.5", "1.5625"). The slopes
+// are multiples of 1/1024, which a fixed number of decimals would round.
+std::string FormatHeaderNumber(double value);
+
+// The header lines and the column line. The setpoint line holds SetpointUm only in relative
+// measurement mode (MeasurementMode 1), else 0; the slope lines hold SlopeQ14 / 1024.0 (16
+// times the calibration page's slope); the number of samples is written unsigned.
+std::string BuildRecorderHeader(RecorderHeaderVariant variant, const RecorderHeaderValues& values,
+                                const params::ParameterFrame& frame,
+                                const calib::CalibrationRecord& master,
+                                const calib::CalibrationRecord& slave);
+
+// One data row: MA, SL and VAL as signed 32-bit, the status words and positions unsigned.
+std::string BuildRecorderRow(const measure::MeasurementFrame& frame);
+
+// Appends to one recorder file and counts the rows that reached it. A failed append leaves
+// no partial line behind, returns false and is not counted.
+class RecorderFileWriter {
+  public:
+    explicit RecorderFileWriter(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+
+    bool AppendHeader(RecorderHeaderVariant variant, const RecorderHeaderValues& values,
+                      const params::ParameterFrame& frame, const calib::CalibrationRecord& master,
+                      const calib::CalibrationRecord& slave);
+    bool AppendRow(const measure::MeasurementFrame& frame);
+
+    std::int64_t rowsAppended() const { return rowsAppended_; }
+    void ResetRowCount() { rowsAppended_ = 0; }
+
+  private:
+    std::filesystem::path path_;
+    std::int64_t rowsAppended_ = 0;
+};
+
+} // namespace korvo::recorder
