@@ -16,6 +16,9 @@ namespace korvo::measure {
 
 inline constexpr double kEvalGraphXMin = 0.0;
 inline constexpr double kEvalGraphXMax = params::kPixelCount;
+// Cursors and rectangles are placed between 0 and 1; nothing else sets the vertical axis.
+inline constexpr double kEvalGraphYMin = 0.0;
+inline constexpr double kEvalGraphYMax = 1.0;
 inline constexpr double kPositionCursorY = 0.75;
 
 struct EvalGraphView {
