@@ -6,9 +6,9 @@ namespace korvo::params {
 namespace {
 
 // (range + 1000) / 1000 in 64 bits: a hostile record's range near the 32-bit limit must not
-// overflow.
-double WholeMillimetresAbove(std::int32_t rangeUm) {
-    return static_cast<double>((static_cast<std::int64_t>(rangeUm) + 1000) / 1000);
+// overflow. The quotient always fits 32 bits again.
+std::int32_t WholeMillimetresAbove(std::int32_t rangeUm) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(rangeUm) + 1000) / 1000);
 }
 
 } // namespace
@@ -74,12 +74,12 @@ SetpointModeSwitch SetpointModeSwitchForSelector(EvalMode mode) {
 
 ChartRange ChartRangeForEvalSelector(EvalMode mode, int graphType, std::int32_t masterRangeUm,
                                      std::int32_t slaveRangeUm, ChartRange current) {
-    const double scale = static_cast<double>(kPixelCount);
+    constexpr auto scale = static_cast<std::int32_t>(kPixelCount);
     switch (mode) {
     case EvalMode::Slave:
-        return {WholeMillimetresAbove(slaveRangeUm), 0.0};
+        return {WholeMillimetresAbove(slaveRangeUm), 0};
     case EvalMode::Master:
-        return {WholeMillimetresAbove(masterRangeUm), 0.0};
+        return {WholeMillimetresAbove(masterRangeUm), 0};
     case EvalMode::Width:
     case EvalMode::Center:
     case EvalMode::Diff:

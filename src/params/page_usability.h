@@ -46,10 +46,10 @@ struct SetpointModeSwitch {
 };
 SetpointModeSwitch SetpointModeSwitchForSelector(EvalMode mode);
 
-// Vertical range of the strip chart in millimetres.
+// Vertical range of the strip chart in whole millimetres.
 struct ChartRange {
-    double maxMm;
-    double minMm;
+    std::int32_t maxMm;
+    std::int32_t minMm;
     friend bool operator==(const ChartRange&, const ChartRange&) = default;
 };
 

@@ -78,7 +78,7 @@ TEST(PageUsability, EvaluationSelectorSetsMarkersAndSetpointModeSwitch) {
 }
 
 TEST(PageUsability, EvaluationSelectorChartRange) {
-    const ChartRange before{123.0, -4.0};
+    const ChartRange before{123, -4};
     struct Case {
         EvalMode mode;
         int graphType;
@@ -89,18 +89,18 @@ TEST(PageUsability, EvaluationSelectorChartRange) {
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<Case> cases{
         // One sensor: the range rounded up past the next whole millimetre, minimum 0.
-        {EvalMode::Slave, 0, 8000, 6400, {7.0, 0.0}},
-        {EvalMode::Slave, 0, 8000, 6000, {7.0, 0.0}},
-        {EvalMode::Slave, 0, 8000, 5999, {6.0, 0.0}},
-        {EvalMode::Master, 1, 8000, 6400, {9.0, 0.0}},
-        {EvalMode::Master, 0, -5000, 0, {-4.0, 0.0}},
-        {EvalMode::Master, 0, kMax, 0, {2147484.0, 0.0}},
+        {EvalMode::Slave, 0, 8000, 6400, {7, 0}},
+        {EvalMode::Slave, 0, 8000, 6000, {7, 0}},
+        {EvalMode::Slave, 0, 8000, 5999, {6, 0}},
+        {EvalMode::Master, 1, 8000, 6400, {9, 0}},
+        {EvalMode::Master, 0, -5000, 0, {-4, 0}},
+        {EvalMode::Master, 0, kMax, 0, {2147484, 0}},
         // Two sensors combined: the position scale, doubled for graph type 1; minimum kept.
-        {EvalMode::Width, 1, 8000, 6400, {8192.0, -4.0}},
-        {EvalMode::Width, 0, 8000, 6400, {4096.0, -4.0}},
-        {EvalMode::Center, 1, 8000, 6400, {8192.0, -4.0}},
-        {EvalMode::Diff, 2, 8000, 6400, {4096.0, -4.0}},
-        {EvalMode::Diam, 1, 8000, 6400, {4096.0, -4.0}},
+        {EvalMode::Width, 1, 8000, 6400, {8192, -4}},
+        {EvalMode::Width, 0, 8000, 6400, {4096, -4}},
+        {EvalMode::Center, 1, 8000, 6400, {8192, -4}},
+        {EvalMode::Diff, 2, 8000, 6400, {4096, -4}},
+        {EvalMode::Diam, 1, 8000, 6400, {4096, -4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
