@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds every fuzz target (fuzz/*_fuzz.cpp) with clang and libFuzzer, runs each for a fixed
+# number of inputs and prints the inputs run and the findings (crash, leak, time-out files).
+#   scripts/fuzz.sh [runs]        runs per target, default 200000
+#   KORVO_FUZZ_BUILD=dir          build folder, default build-fuzz
+# Each target keeps its corpus in <build>/fuzz-runs/<target>/corpus between runs and also
+# reads fuzz/seeds/<target>/ when that folder exists. Exit status 1 when anything was found.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-200000}
+build=${KORVO_FUZZ_BUILD:-build-fuzz}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DKORVO_WITH_QT=OFF -DKORVO_FUZZ=ON >/dev/null
+cmake --build "$build" --target korvo-fuzz
+
+total_findings=0
+for src in fuzz/*_fuzz.cpp; do
+    name=$(basename "$src" .cpp)
+    work="$build/fuzz-runs/$name"
+    rm -rf "$work/findings"
+    mkdir -p "$work/corpus" "$work/findings"
+    dirs=("$work/corpus")
+    [[ -d "fuzz/seeds/$name" ]] && dirs+=("fuzz/seeds/$name")
+    start=$(date +%s)
+    set +e
+    "$build/fuzz/$name" -runs="$runs" -max_len=8192 -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$work/findings/" "${dirs[@]}" >"$work/log.txt" 2>&1
+    rc=$?
+    set -e
+    seconds=$(($(date +%s) - start))
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -1)
+    coverage=$(grep -o 'cov: [0-9]*' "$work/log.txt" | tail -1 | cut -d' ' -f2)
+    findings=$(find "$work/findings" -type f | wc -l)
+    if [[ $rc -ne 0 && $findings -eq 0 ]]; then
+        findings=1 # stopped abnormally without leaving an input behind; see the log
+    fi
+    total_findings=$((total_findings + findings))
+    printf '%-28s runs %-9s edges %-6s corpus %-6s %4ss  findings %s\n' "$name" \
+        "${executed:-?}" "${coverage:-?}" "$(find "$work/corpus" -type f | wc -l)" "$seconds" \
+        "$findings"
+    if [[ $findings -ne 0 ]]; then
+        echo "  log: $work/log.txt"
+        find "$work/findings" -type f -printf '  input: %p\n'
+    fi
+done
+[[ $total_findings -eq 0 ]]
