@@ -91,8 +91,8 @@ bool EchoCheck(SensorLink& link, DeviceCheckObserver& observer = NoDeviceCheckOb
 int ReadFirmwareInfo(SensorLink& link, DeviceState& device,
                      DeviceCheckObserver& observer = NoDeviceCheckObserver());
 
-// Order 10. False only when the exchange failed; a reply of another order is stored but
-// not applied.
+// Order 10. False when the exchange failed or a hardware reply is too short to hold the
+// record; a reply of another order is stored but not applied, and counts as read.
 bool ReadHardwareInfo(SensorLink& link, DeviceState& device,
                       DeviceCheckObserver& observer = NoDeviceCheckObserver());
 
