@@ -14,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace korvo::app {
 
@@ -52,8 +53,14 @@ struct AppState {
     std::uint16_t previousComPort = 1;
     std::uint16_t previousBaudIndex = 4;
 
-    bool tcpConnected = false;
+    // An explicit serial device (USB adapter, pseudo-terminal) instead of the COM number.
+    std::string serialDevice;
     int startupResult = 0;
+
+    // Multi-step link work in progress (device check, connection attempt, a get with its
+    // curves): buttons pressed meanwhile keep their request instead of starting an exchange.
+    int linkOperations = 0;
+    bool LinkInUse() const { return linkOperations > 0 || link.Busy(); }
 
     // Recorder page: the sampling timer runs while recording.
     bool recorderActive = false;

@@ -1,0 +1,78 @@
+#include "app/link_control.h"
+
+#include <QLabel>
+
+namespace korvo::app {
+
+LinkControl::LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status)
+    : state_(state), panels_(panels), status_(status) {}
+
+void LinkControl::UseTransport(link::ByteTransport* transport, link::CommType type) {
+    state_.link.Attach(transport);
+    state_.link.SetCommType(type);
+}
+
+void LinkControl::ShowPortIndicator(int comPort) {
+    QLabel* indicator = panels_.PANEL().comPortIndicator;
+    if (state_.serialDevice.empty()) {
+        indicator->setText(QStringLiteral("COM %1").arg(comPort));
+        indicator->setToolTip(platform::SerialDeviceName(comPort));
+    } else {
+        const QString device = QString::fromStdString(state_.serialDevice);
+        indicator->setText(device.section(QLatin1Char('/'), -1));
+        indicator->setToolTip(device);
+    }
+}
+
+int LinkControl::OpenSerialPort(int comPort, int baudIndex) {
+    ShowPortIndicator(comPort);
+    link::StatusText& text = state_.link.Status();
+    const int result = state_.serialDevice.empty()
+                           ? serial_.OpenSerialPort(comPort, baudIndex, text)
+                           : serial_.OpenSerialDevice(QString::fromStdString(state_.serialDevice),
+                                                      baudIndex, text);
+    if (result == 1) {
+        UseTransport(&serial_, link::CommType::Rs232);
+    } else if (state_.link.transport() == &serial_) {
+        UseTransport(nullptr, link::CommType::Rs232);
+    }
+    status_.ShowAll(text.str());
+    return result;
+}
+
+int LinkControl::ConnectTcp() {
+    const link::LinkSettings& s = state_.linkSettings;
+    const int connected = tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber(),
+                                          state_.link.Status());
+    UseTransport(connected == 1 ? &tcp_ : nullptr, link::CommType::Tcp);
+    status_.ShowAll(state_.link.Status().str());
+    return connected;
+}
+
+int LinkControl::OpenConfiguredLink() {
+    const link::LinkSettings& s = state_.linkSettings;
+    if (s.commType == link::CommType::Tcp) {
+        return ConnectTcp();
+    }
+    return OpenSerialPort(s.comPort, s.baudIndex);
+}
+
+void LinkControl::CloseSerial() {
+    serial_.Close();
+    if (state_.link.transport() == &serial_) {
+        state_.link.Attach(nullptr);
+    }
+}
+
+void LinkControl::DisconnectTcp() {
+    tcp_.Disconnect();
+    if (state_.link.transport() == &tcp_) {
+        state_.link.Attach(nullptr);
+    }
+}
+
+void LinkControl::FlushSerial() {
+    serial_.FlushQueues();
+}
+
+} // namespace korvo::app

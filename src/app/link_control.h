@@ -1,0 +1,44 @@
+#pragma once
+// Opening and closing the way to the sensor: the serial port (by COM number or by an explicit
+// device) and the TCP connection to a serial server. Whichever is open carries the link.
+#include "app/app_state.h"
+#include "app/status_lines.h"
+#include "ui/panel_set.h"
+#include "ui/platform/serial_transport.h"
+#include "ui/platform/tcp_transport.h"
+
+#include <QString>
+
+namespace korvo::app {
+
+class LinkControl {
+  public:
+    LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status);
+
+    // The COM port of the settings, or the settings' serial device when one is named. 1 on
+    // success, else the serial error code; the status text goes to the four status places.
+    int OpenSerialPort(int comPort, int baudIndex);
+    // Connects to the settings' IP address and TCP port; returns TcpConnected (1 or 0).
+    int ConnectTcp();
+    // The link the settings ask for: TCP, or the serial port.
+    int OpenConfiguredLink();
+
+    void CloseSerial();
+    void DisconnectTcp();
+    void FlushSerial();
+
+    bool SerialOpen() const { return serial_.IsOpen(); }
+    int TcpConnected() const { return tcp_.TcpConnected(); }
+
+  private:
+    void ShowPortIndicator(int comPort);
+    void UseTransport(link::ByteTransport* transport, link::CommType type);
+
+    AppState& state_;
+    ui::PanelSet& panels_;
+    StatusLines& status_;
+    platform::SerialTransport serial_;
+    platform::TcpTransport tcp_;
+};
+
+} // namespace korvo::app

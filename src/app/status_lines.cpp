@@ -1,0 +1,64 @@
+#include "app/status_lines.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace korvo::app {
+namespace {
+
+// Enough history to follow a connection attempt; older lines go.
+constexpr int kStatusBoxLines = 200;
+
+void AppendLine(QPlainTextEdit* box, std::string_view text) {
+    QString line = StatusQString(text);
+    if (line.endsWith(QLatin1Char('\n'))) {
+        line.chop(1);
+    }
+    box->setMaximumBlockCount(kStatusBoxLines);
+    box->appendPlainText(line);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+}
+
+} // namespace
+
+QString StatusQString(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void StatusLines::ShowAll(std::string_view text) {
+    ShowMain(text);
+    ShowConnectBox(text);
+    ShowTouch(text);
+    ShowTouchConnectBox(text);
+}
+
+void StatusLines::ShowMain(std::string_view text) {
+    panels_.PANEL().statusLine->setText(StatusQString(text));
+}
+
+void StatusLines::ShowTouch(std::string_view text) {
+    panels_.TSDPANEL().statusLine->setText(StatusQString(text));
+}
+
+void StatusLines::ShowLayout(bool touchMode, std::string_view text) {
+    if (touchMode) {
+        ShowTouch(text);
+    } else {
+        ShowMain(text);
+    }
+}
+
+void StatusLines::ShowConnectBox(std::string_view text) {
+    AppendLine(panels_.ConnectPanel().statusBox, text);
+}
+
+void StatusLines::ShowTouchConnectBox(std::string_view text) {
+    AppendLine(panels_.TouchConnectPanel().statusBox, text);
+}
+
+void StatusLines::SetMainToolTip(std::string_view text) {
+    panels_.PANEL().statusLine->setToolTip(StatusQString(text));
+}
+
+} // namespace korvo::app

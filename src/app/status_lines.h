@@ -1,0 +1,34 @@
+#pragma once
+// Where status texts appear: the status lines of the main and the touch window and the status
+// boxes of the two connection pages. The boxes keep a short history; every text there ends
+// with a line break.
+#include "ui/panel_set.h"
+
+#include <QString>
+#include <string_view>
+
+namespace korvo::app {
+
+// Status texts are single-byte text (firmware texts may carry Windows-1252 bytes).
+QString StatusQString(std::string_view text);
+
+class StatusLines {
+  public:
+    explicit StatusLines(ui::PanelSet& panels) : panels_(panels) {}
+
+    // All four places.
+    void ShowAll(std::string_view text);
+    void ShowMain(std::string_view text);
+    void ShowTouch(std::string_view text);
+    // The status line of the layout in use.
+    void ShowLayout(bool touchMode, std::string_view text);
+    // The ConnectPanel status box; a line break is added when the text lacks one.
+    void ShowConnectBox(std::string_view text);
+    void ShowTouchConnectBox(std::string_view text);
+    void SetMainToolTip(std::string_view text);
+
+  private:
+    ui::PanelSet& panels_;
+};
+
+} // namespace korvo::app
