@@ -7,7 +7,9 @@
 #include "link/device_state.h"
 #include "link/link_settings.h"
 #include "link/sensor_link.h"
+#include "measure/eval_context.h"
 #include "measure/measurement_frame.h"
+#include "measure/teach_band.h"
 #include "measure/video_frame.h"
 #include "params/parameter_frame.h"
 
@@ -67,6 +69,12 @@ struct AppState {
     int serviceCode = kDefaultServiceCode;
     bool calibrationEditMode = false;
     bool calibFileValid = false;
+
+    // Range, limits and strip-chart range of the evaluation, from the frame and the records.
+    measure::EvalContext eval;
+    // Cursor 3 of each evaluation graph: the teach pixel of the sensor page.
+    measure::TeachMarker masterTeachMarker;
+    measure::TeachMarker slaveTeachMarker;
 
     // Automatic threshold curves as received, and the fixed threshold lines, per sensor.
     measure::VideoCurve masterAutoCurve{};
