@@ -17,18 +17,22 @@ bool FaultPlan::Matches(const OrderSet& set, std::optional<std::uint8_t> order) 
     return set.all() || (order && set.test(*order));
 }
 
-FaultedReply FaultPlan::Apply(std::optional<std::uint8_t> order, DeviceReply reply) {
+FaultedReply FaultPlan::Apply(std::optional<std::uint8_t> order,
+                              const std::function<DeviceReply()>& execute) {
     FaultedReply out;
     if (options_.silent || (Matches(options_.silentOrders, order) && Fire(kSilent))) {
         out.notes.push_back("FAULT silent");
         return out;
     }
+    DeviceReply reply;
+    const auto refusal = order ? options_.errorReplies.find(*order) : options_.errorReplies.end();
+    if (refusal != options_.errorReplies.end() && Fire(kError)) {
+        reply = DeviceReply::Error(refusal->second);
+        out.notes.push_back("FAULT error-reply code=" + std::to_string(refusal->second));
+    } else {
+        reply = execute();
+    }
     if (order) {
-        if (const auto it = options_.errorReplies.find(*order);
-            it != options_.errorReplies.end() && Fire(kError)) {
-            reply = DeviceReply::Error(it->second);
-            out.notes.push_back("FAULT error-reply code=" + std::to_string(it->second));
-        }
         if (const auto it = options_.replyOrders.find(*order);
             it != options_.replyOrders.end() && Fire(kReplyOrder)) {
             reply.order = it->second;

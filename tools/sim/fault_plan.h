@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +41,10 @@ class FaultPlan {
     explicit FaultPlan(const FaultOptions& options) : options_(options) {}
 
     // order: the request's order, or nullopt for a damaged request whose order is unknown
-    // (then only the faults that apply to every reply can hit it).
-    FaultedReply Apply(std::optional<std::uint8_t> order, DeviceReply reply);
+    // (then only the faults that apply to every reply can hit it). execute carries the order
+    // out; a silenced or refused order is never carried out, as on a sensor that ignores it.
+    FaultedReply Apply(std::optional<std::uint8_t> order,
+                       const std::function<DeviceReply()>& execute);
 
     const FaultOptions& options() const { return options_; }
 

@@ -14,6 +14,7 @@ void RequestParser::Reset() {
     bytes_.clear();
     arrival_.clear();
     atBoundary_ = true;
+    endedClean_ = true;
 }
 
 std::vector<ParseEvent> RequestParser::Feed(std::span<const std::uint8_t> bytes, double now) {
@@ -27,12 +28,18 @@ std::vector<ParseEvent> RequestParser::Feed(std::span<const std::uint8_t> bytes,
         return events;
     }
     if (bytes_.empty()) {
-        atBoundary_ = true; // a quiet line: whatever comes next is a fresh start
+        atBoundary_ = endedClean_ || now - lastArrival_ >= kQuietSeconds;
     }
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     arrival_.insert(arrival_.end(), bytes.size(), now);
     lastArrival_ = now;
+    bool answeredDamage = false;
     while (ParseOne(events)) {
+        answeredDamage = answeredDamage || events.back().kind == ParseEvent::Kind::BadHeader ||
+                         events.back().kind == ParseEvent::Kind::Oversize;
+    }
+    if (bytes_.empty() && answeredDamage) {
+        endedClean_ = true;
     }
     return events;
 }
@@ -59,6 +66,7 @@ bool RequestParser::ParseOne(std::vector<ParseEvent>& events) {
         Drop(skipped);
         NoteDiscarded(events, skipped);
         atBoundary_ = false;
+        endedClean_ = false;
     }
     if (bytes_.size() < kHeaderSize) {
         return false;
@@ -78,6 +86,7 @@ bool RequestParser::ParseOne(std::vector<ParseEvent>& events) {
         }
         Drop(1); // the start byte was noise or a damaged header: look again one byte later
         atBoundary_ = false;
+        endedClean_ = false;
         return true;
     }
     const std::size_t length = ReadU16(&bytes_[4]);
@@ -88,6 +97,7 @@ bool RequestParser::ParseOne(std::vector<ParseEvent>& events) {
         events.push_back(std::move(event));
         Drop(kHeaderSize);
         atBoundary_ = false;
+        endedClean_ = false;
         return true;
     }
     if (bytes_.size() < kHeaderSize + length) {
@@ -106,6 +116,7 @@ bool RequestParser::ParseOne(std::vector<ParseEvent>& events) {
     events.push_back(std::move(event));
     Drop(kHeaderSize + length);
     atBoundary_ = true;
+    endedClean_ = true;
     return true;
 }
 

@@ -28,6 +28,8 @@ class RequestParser {
     // An incomplete frame whose next byte is this late is dropped, so a truncated request
     // cannot swallow the start of the next one.
     static constexpr double kStaleSeconds = 0.5;
+    // Bytes arriving after a pause this long start afresh, even after line noise.
+    static constexpr double kQuietSeconds = 0.05;
 
     std::vector<ParseEvent> Feed(std::span<const std::uint8_t> bytes, double now);
     std::size_t PendingBytes() const { return bytes_.size(); }
@@ -44,6 +46,9 @@ class RequestParser {
     // True when the next byte follows a frame boundary or a quiet line; only a damaged header
     // found there is answered, so line noise never produces a burst of error replies.
     bool atBoundary_ = true;
+    // The bytes so far ended with a whole frame, or with an answered damaged one: what the
+    // client sends next is a new request.
+    bool endedClean_ = true;
 };
 
 } // namespace korvo::sim

@@ -24,7 +24,7 @@ std::optional<PlannedReply> Responder::Answer(const ParseEvent& event, double no
     using Kind = ParseEvent::Kind;
     const Request& request = event.request;
     std::optional<std::uint8_t> order;
-    DeviceReply reply;
+    std::function<DeviceReply()> execute = [] { return DeviceReply::Error(kErrorComm); };
     switch (event.kind) {
     case Kind::Discarded:
         Log(now, "DISCARD " + std::to_string(event.byteCount) + " bytes");
@@ -34,27 +34,27 @@ std::optional<PlannedReply> Responder::Answer(const ParseEvent& event, double no
         return std::nullopt;
     case Kind::BadHeader:
         Log(now, Describe("BAD-HEADER-CRC", request, 0));
-        reply = DeviceReply::Error(kErrorComm);
         break;
     case Kind::Oversize:
         Log(now, Describe("OVERSIZE", request, 0));
-        reply = DeviceReply::Error(kErrorComm);
         break;
     case Kind::BadDataCrc:
         Log(now, Describe("BAD-DATA-CRC", request, event.byteCount - 8));
         order = request.order;
-        reply = DeviceReply::Error(kErrorComm);
         break;
     case Kind::Request:
         Log(now, Describe("REQ", request, request.data.size()));
         order = request.order;
-        reply = device_.Handle(request, now);
-        if (reply.IsError()) {
-            Log(now, "ERROR-REPLY code=" + std::to_string(reply.param));
-        }
+        execute = [&] {
+            DeviceReply reply = device_.Handle(request, now);
+            if (reply.IsError()) {
+                Log(now, "ERROR-REPLY code=" + std::to_string(reply.param));
+            }
+            return reply;
+        };
         break;
     }
-    FaultedReply faulted = faults_.Apply(order, std::move(reply));
+    FaultedReply faulted = faults_.Apply(order, execute);
     for (const std::string& note : faulted.notes) {
         Log(now, note);
     }

@@ -184,10 +184,11 @@ DeviceReply SimDevice::Video(const Request& r, double now) {
     Sample(now);
     const std::uint16_t fullScale = VideoFullScale();
     const std::uint64_t index = sampleIndex_ - 1;
+    const Noise* noise = config_.still ? nullptr : &noise_;
     const auto masterVideo =
-        SynthesiseVideo(lastObject_.master, fullScale, noise_, kMasterVideo, index);
+        SynthesiseVideo(lastObject_.master, fullScale, noise, kMasterVideo, index);
     const auto slaveVideo =
-        SynthesiseVideo(lastObject_.slave, fullScale, noise_, kSlaveVideo, index);
+        SynthesiseVideo(lastObject_.slave, fullScale, noise, kSlaveVideo, index);
     const auto curve = [&](Sensor sensor, const measure::VideoCurve& video) {
         const auto percent =
             static_cast<std::uint16_t>(ram_.Get(sensor, SensorField::VideoThdAuto));

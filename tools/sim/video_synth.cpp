@@ -34,7 +34,7 @@ std::uint16_t VideoFullScaleFor(std::uint16_t videoResolution) {
 }
 
 measure::VideoCurve SynthesiseVideo(const ShadowView& shadow, std::uint16_t fullScale,
-                                    const Noise& noise, std::uint64_t noiseStream,
+                                    const Noise* noise, std::uint64_t noiseStream,
                                     std::uint64_t sampleIndex) {
     measure::VideoCurve video{};
     const double middle = kVideoSamples * kVideoSampleSpacing / 2.0;
@@ -43,7 +43,9 @@ measure::VideoCurve SynthesiseVideo(const ShadowView& shadow, std::uint16_t full
         const double off = (x - middle) / middle;
         double level = kBaseline * (1.0 - kFalloff * off * off);
         level *= 1.0 - kShadowDepth * ShadowCover(shadow, x);
-        level += kNoiseFraction * noise.Gaussian(noiseStream, sampleIndex * kVideoSamples + i);
+        if (noise != nullptr) {
+            level += kNoiseFraction * noise->Gaussian(noiseStream, sampleIndex * kVideoSamples + i);
+        }
         const double value = std::round(level * fullScale);
         video[i] = static_cast<std::uint16_t>(std::clamp(value, 0.0, fullScale - 1.0));
     }

@@ -15,9 +15,10 @@ inline constexpr std::uint32_t kVideoSampleSpacing = 32;
 std::uint16_t VideoFullScaleFor(std::uint16_t videoResolution);
 
 // Baseline near 80 % of full scale, the shadow's dip down to a few per cent, a little noise;
-// every sample stays below fullScale. noiseStream/sampleIndex select reproducible noise.
+// every sample stays below fullScale. noiseStream/sampleIndex select reproducible noise;
+// without noise (nullptr) the curve depends on the shadow alone.
 measure::VideoCurve SynthesiseVideo(const ShadowView& shadow, std::uint16_t fullScale,
-                                    const Noise& noise, std::uint64_t noiseStream,
+                                    const Noise* noise, std::uint64_t noiseStream,
                                     std::uint64_t sampleIndex);
 
 // The envelope of the video (the dip bridged by a running maximum, then smoothed), times the
