@@ -37,6 +37,10 @@ bool ToleranceInputsUsable(std::uint32_t hardwareMode) {
     return hardwareMode == 0 || hardwareMode == 2;
 }
 
+bool ToleranceInputsUsableAfterHardwareSelector(std::uint32_t hardwareMode) {
+    return hardwareMode != 1 && hardwareMode != 3;
+}
+
 bool VideoModeSelectorsDimmed(int firmwareVersion) {
     return firmwareVersion <= 401;
 }

@@ -23,6 +23,10 @@ bool SetpointModeSelectorUsable(EvalMode mode);
 // In hardware modes other than 0 and 2 the sensor supplies the tolerances itself.
 bool ToleranceInputsUsable(std::uint32_t hardwareMode);
 
+// The hardware-mode selector has always dimmed the tolerance inputs only for modes 1 and 3;
+// mode 4 leaves them usable until the next frame is shown.
+bool ToleranceInputsUsableAfterHardwareSelector(std::uint32_t hardwareMode);
+
 // Firmware 4.01 and older has no automatic video threshold to switch to. `firmwareVersion` is
 // the version times 100 as the hardware information reports it.
 bool VideoModeSelectorsDimmed(int firmwareVersion);

@@ -40,12 +40,20 @@ TEST(PageUsability, OutOfRangeEvaluationModeIsReadPerOccasion) {
               (TeachInputs{true, true}));
 }
 
-TEST(PageUsability, ToleranceInputsOnlyInHardwareModesZeroAndTwo) {
-    const std::vector<std::pair<std::uint32_t, bool>> cases{
-        {0, true}, {1, false}, {2, true}, {3, false}, {4, false}, {5, false}, {0xFFFF, false}};
-    for (const auto& [mode, usable] : cases) {
-        SCOPED_TRACE(mode);
-        EXPECT_EQ(ToleranceInputsUsable(mode), usable);
+TEST(PageUsability, ToleranceInputsByHardwareModeShownAndSelected) {
+    struct Case {
+        std::uint32_t mode;
+        bool usableWhenShown;
+        bool usableAfterSelector;
+    };
+    // The selector differs from the shown frame only in mode 4.
+    const std::vector<Case> cases{{0, true, true},      {1, false, false}, {2, true, true},
+                                  {3, false, false},    {4, false, true},  {5, false, true},
+                                  {0xFFFF, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(ToleranceInputsUsable(c.mode), c.usableWhenShown);
+        EXPECT_EQ(ToleranceInputsUsableAfterHardwareSelector(c.mode), c.usableAfterSelector);
     }
 }
 
