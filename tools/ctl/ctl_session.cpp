@@ -51,14 +51,26 @@ void Session::Pause(double seconds) {
     }
 }
 
+namespace {
+// Some texts end with the line break their status box needs; on stderr it would only leave an
+// empty last line.
+std::string_view WithoutLineEnd(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+} // namespace
+
 void Session::Note(std::string_view line) {
+    line = WithoutLineEnd(line);
     std::cerr << line << '\n';
     lastNote_.assign(line);
     noted_ = true;
 }
 
 void Session::PrintFinalStatus() {
-    if (!noted_ || lastNote_ != Status().str()) {
+    if (!noted_ || lastNote_ != WithoutLineEnd(Status().str())) {
         Note(Status().str());
     }
     std::cerr.flush();

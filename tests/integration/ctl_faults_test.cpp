@@ -1,0 +1,127 @@
+// Each fault the simulator can inject, seen through korvo-ctl: the exact status text as the
+// last line on stderr, exit status 1, and no request sent over a reply still under way.
+#include "support/sim_process.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using korvo::testing::CtlRun;
+using korvo::testing::LinkKind;
+using korvo::testing::RunCtl;
+using korvo::testing::SimProcess;
+
+struct FaultCase {
+    const char* name;
+    LinkKind link;
+    QStringList simArgs;
+    QStringList command;
+    int exitCode;
+    const char* status;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CtlFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(CtlFaultTest, EndsWithItsStatusText) {
+    const FaultCase& c = GetParam();
+    auto sim = SimProcess::Start(c.link, c.simArgs);
+    ASSERT_NE(sim, nullptr);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CtlRun run = RunCtl(sim->CtlLinkArgs() + c.command);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    EXPECT_EQ(run.LastErrLine(), c.status) << run.err.toStdString();
+    // Every wait is bounded: a header within 2.0 s, data within 1.5 s.
+    EXPECT_LT(elapsed.elapsed(), 15000);
+    EXPECT_EQ(sim->Stop(), 0) << "overlapping requests";
+}
+
+const QStringList kEcho{"echo"};
+
+// clang-format off
+const FaultCase kFaults[] = {
+    // A TCP header may take 2.0 s, a serial one 1.5 s.
+    {"TcpReplyAfter1800ms", LinkKind::Tcp, {"--delay-ms", "1800"}, kEcho, 0, "Echo Check - Line Ok!"},
+    {"PtyReplyAfter1800ms", LinkKind::Pty, {"--delay-ms", "1800"}, kEcho, 1, "TIMEOUT!"},
+    {"TcpReplyAfter2500ms", LinkKind::Tcp, {"--delay-ms", "2500"}, kEcho, 1, "TIMEOUT!"},
+    {"PtyReplyAfter1000ms", LinkKind::Pty, {"--delay-ms", "1000"}, kEcho, 0, "Echo Check - Line Ok!"},
+    {"TcpSilence", LinkKind::Tcp, {"--silent"}, kEcho, 1, "TIMEOUT!"},
+    {"PtySilence", LinkKind::Pty, {"--silent"}, kEcho, 1, "TIMEOUT!"},
+    {"TcpHeaderCrc", LinkKind::Tcp, {"--bad-header-crc-order", "5"}, kEcho, 1,
+     "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!"},
+    {"PtyHeaderCrc", LinkKind::Pty, {"--bad-header-crc-order", "5"}, kEcho, 1,
+     "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!"},
+    // An echo reply made to carry data, whose checksum is then damaged.
+    {"TcpDataCrc", LinkKind::Tcp, {"--reply-length", "5:4", "--bad-data-crc-order", "5"}, kEcho, 1,
+     "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!"},
+    {"PtyDataCrc", LinkKind::Pty, {"--reply-length", "5:4", "--bad-data-crc-order", "5"}, kEcho, 1,
+     "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!"},
+    {"TcpErrorCode0", LinkKind::Tcp, {"--error-reply", "5:0"}, kEcho, 1, "INVALID ORDER NUMBER!"},
+    {"PtyErrorCode0", LinkKind::Pty, {"--error-reply", "5:0"}, kEcho, 1, "INVALID ORDER NUMBER!"},
+    {"TcpErrorCode25", LinkKind::Tcp, {"--error-reply", "5:25"}, kEcho, 1,
+     "COMM ERROR! YOU MAY REDUCE BAUDRATE!"},
+    {"PtyErrorCode25", LinkKind::Pty, {"--error-reply", "5:25"}, kEcho, 1,
+     "COMM ERROR! YOU MAY REDUCE BAUDRATE!"},
+    // Any other code fails without a text of its own: the connect's text stays.
+    {"TcpErrorCode7", LinkKind::Tcp, {"--error-reply", "5:7"}, kEcho, 1,
+     "TCP-server-connect successfully!"},
+    // The server closes instead of answering.
+    {"TcpServerCloses", LinkKind::Tcp, {"--close-after", "1", "--silent-order", "5"}, kEcho, 1,
+     "SERVER HAS CLOSED CONNECTION!"},
+    // Operations with their own failure wording replace the exchange's text.
+    {"TcpMeasureDataCrc", LinkKind::Tcp, {"--bad-data-crc-order", "8"}, {"measure"}, 1,
+     "TCP-Server-error!"},
+    {"PtyMeasureDataCrc", LinkKind::Pty, {"--bad-data-crc-order", "8"}, {"measure"}, 1,
+     "Timeout RS232-Line!"},
+    {"TcpGetSilence", LinkKind::Tcp, {"--silent-order", "2"}, {"get", "--source", "ram"}, 1,
+     "Timeout-RS-232..."},
+    {"TcpTeachHeaderCrc", LinkKind::Tcp, {"--bad-header-crc-order", "6"}, {"teach"}, 1,
+     "Teach-Error:Timeout TCP-Server-error!"},
+    {"PtyResetError", LinkKind::Pty, {"--error-reply", "11:25"}, {"reset"}, 1,
+     "Reset-Error:Timeout RS232-Line!"},
+    {"PtyCalibReadSilence", LinkKind::Pty, {"--silent-order", "24"}, {"calib", "read"}, 1,
+     "CALIB-Read-Error:Timeout RS232-Line!"},
+    {"TcpBaudSilence", LinkKind::Tcp, {"--silent-order", "190"}, {"baud", "1"}, 1,
+     "Timeout: changing RS-232-baudrate..."},
+    {"TcpFirmwareTooShort", LinkKind::Tcp, {"--reply-length", "7:40"}, {"info"}, 1,
+     "Timeout/Error reading firmware-info!"},
+    {"TcpCalibReadFailsInInfo", LinkKind::Tcp, {"--silent-order", "24"}, {"info"}, 1,
+     "Error reading Xflash-Data"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(SimFaults, CtlFaultTest, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CtlLinkFailure, AServerClosingBetweenFramesEndsTheMeasurement) {
+    auto sim = SimProcess::Start(LinkKind::Tcp, {"--close-after", "2"});
+    ASSERT_NE(sim, nullptr);
+    const CtlRun run = RunCtl(sim->CtlLinkArgs() + QStringList{"measure", "--count", "5"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.count('\n'), 2) << run.out.toStdString();
+    EXPECT_EQ(run.LastErrLine(), "TCP-Server-error!");
+}
+
+TEST(CtlLinkFailure, ARefusedConnectionIsReportedWithoutAnExchange) {
+    auto sim = SimProcess::Start(LinkKind::Tcp);
+    ASSERT_NE(sim, nullptr);
+    const QStringList link = sim->CtlLinkArgs();
+    sim->Stop();
+    const CtlRun run = RunCtl(link + QStringList{"echo"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.LastErrLine(), "TCP FailedToConnect");
+}
+
+TEST(CtlLinkFailure, AMissingSerialDeviceIsReported) {
+    const CtlRun run = RunCtl({"--device", "/dev/korvo-no-such-port", "echo"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.LastErrLine(), "No serial port found");
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// korvo-ctl commands that read or write files: parameter files and recorder files.
+#include "support/sim_process.h"
+#include "support/temp_files.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using korvo::testing::CtlRun;
+using korvo::testing::LinkKind;
+using korvo::testing::RunCtl;
+using korvo::testing::SimProcess;
+using korvo::testing::TempFiles;
+
+class CtlFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(files_.ok());
+        StartSim({});
+    }
+    void StartSim(const QStringList& extra) {
+        sim_.reset();
+        sim_ = SimProcess::Start(LinkKind::Tcp,
+                                 QStringList{"--still", "--log", files_.Path("sim.log")} + extra);
+        ASSERT_NE(sim_, nullptr);
+    }
+    CtlRun Ctl(const QStringList& command) { return RunCtl(sim_->CtlLinkArgs() + command); }
+
+    // The orders the simulator received, in order.
+    QStringList RequestedOrders() {
+        sim_->Stop();
+        QStringList orders;
+        const QRegularExpression request("REQ order=(\\d+)");
+        auto it = request.globalMatch(QString::fromUtf8(files_.Read("sim.log")));
+        while (it.hasNext()) {
+            orders << it.next().captured(1);
+        }
+        return orders;
+    }
+
+    TempFiles files_;
+    std::unique_ptr<SimProcess> sim_;
+};
+
+TEST_F(CtlFileTest, GetWritesTheParameterFileAndSendTakesItBack) {
+    const QString file = files_.Path("pair.ini");
+    const CtlRun get = Ctl({"get", "--source", "ram", "-o", file});
+    ASSERT_EQ(get.exitCode, 0);
+    EXPECT_EQ(get.LastErrLine(), "Parameter-frame received! - Line Ok!");
+    EXPECT_TRUE(get.out.isEmpty());
+    QByteArray text = files_.Read("pair.ini");
+    ASSERT_TRUE(text.startsWith("[PARA0]\r\nEval-Mode = 1\r\nTrigger-Mode = 0\r\n"));
+    ASSERT_TRUE(text.contains("um-Setpoint = 10000\r\n\r\n[PARA1]\r\nPower = 500\r\n"));
+
+    text.replace("[PARA1]\r\nPower = 500\r\n", "[PARA1]\r\nPower = 700\r\n");
+    text.replace("um-Setpoint = 10000", "um-Setpoint = -1");
+    ASSERT_TRUE(files_.Write("pair.ini", text));
+    const CtlRun send = Ctl({"send", "--target", "ram", file});
+    EXPECT_EQ(send.exitCode, 0);
+    EXPECT_EQ(send.LastErrLine(), "Transmission successful - Line Ok!");
+
+    const CtlRun again = Ctl({"get", "--source", "ram"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, text);
+    // The EEPROM set is a different one.
+    const CtlRun eeprom = Ctl({"get", "--source", "eeprom"});
+    EXPECT_EQ(eeprom.exitCode, 0);
+    EXPECT_TRUE(eeprom.out.contains("[PARA1]\r\nPower = 500\r\n"));
+    EXPECT_EQ(RequestedOrders(), (QStringList{"2", "1", "2", "4"}));
+}
+
+TEST_F(CtlFileTest, SendAppliesTheFileOverTheStartValuesAndSanitises) {
+    // Only one key, with a value the pages could not show: the rest are start values.
+    ASSERT_TRUE(
+        files_.Write("partial.ini", "[PARA0]\r\nEval-Mode = 7\r\n[PARA2]\r\nPower = 640\r\n"));
+    ASSERT_EQ(Ctl({"send", "--target", "eeprom", files_.Path("partial.ini")}).exitCode, 0);
+    const CtlRun get = Ctl({"get", "--source", "eeprom"});
+    ASSERT_EQ(get.exitCode, 0);
+    EXPECT_TRUE(get.out.startsWith("[PARA0]\r\nEval-Mode = 1\r\n")) << get.out.toStdString();
+    EXPECT_TRUE(get.out.contains("[PARA2]\r\nPower = 640\r\n"));
+    EXPECT_TRUE(get.out.contains("[PARA1]\r\nPower = 500\r\n"));
+}
+
+TEST_F(CtlFileTest, SendRefusesAFileItCannotReadAndSendsNothing) {
+    for (const QString& name : {QString("missing.ini"), QString("garbage.ini")}) {
+        if (name == "garbage.ini") {
+            ASSERT_TRUE(files_.Write(name, QByteArray("\x00\x01 not an ini file", 18)));
+        }
+        const CtlRun send = Ctl({"send", "--target", "eeprom", files_.Path(name)});
+        EXPECT_EQ(send.exitCode, 1) << name.toStdString();
+        EXPECT_EQ(send.LastErrLine(), "Parameter not read from file!");
+    }
+    EXPECT_TRUE(RequestedOrders().isEmpty());
+}
+
+TEST_F(CtlFileTest, AFileThatCannotBeWrittenIsReported) {
+    const CtlRun get = Ctl({"get", "--source", "ram", "-o", files_.Path("no-dir/pair.ini")});
+    EXPECT_EQ(get.exitCode, 1);
+    EXPECT_EQ(get.LastErrLine(), "Parameter saving to file failed!");
+    EXPECT_FALSE(files_.Exists("no-dir/pair.ini"));
+}
+
+TEST_F(CtlFileTest, RecordWritesTheMainHeaderAndOneRowPerSample) {
+    // The setpoint line shows the setpoint only in relative mode.
+    ASSERT_TRUE(
+        files_.Write("relative.ini", "[PARA0]\r\nMeasurement-Mode = 1\r\num-Setpoint = 12345\r\n"));
+    ASSERT_EQ(Ctl({"send", "--target", "ram", files_.Path("relative.ini")}).exitCode, 0);
+    ASSERT_TRUE(files_.Write("rec.dat", "old content that must go\r\n"));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CtlRun run =
+        Ctl({"record", "-o", files_.Path("rec.dat"), "--interval", "0.1", "--samples", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Five samples on a 0.1 s grid span at least 0.4 s.
+    EXPECT_GE(elapsed.elapsed(), 400);
+    EXPECT_EQ(run.LastErrLine(), "Transmission successful - Line Ok!");
+
+    const QByteArray file = files_.Read("rec.dat");
+    const QRegularExpression dateTime("\\ADate:\\t\\d\\d-\\d\\d-\\d{4}\\r\\nTime:\\t"
+                                      "\\d\\d:\\d\\d:\\d\\d\\r\\n");
+    EXPECT_TRUE(dateTime.match(QString::fromLatin1(file)).hasMatch()) << file.toStdString();
+    const QByteArray rest = file.mid(file.indexOf("Time-Increment"));
+    // 0xB5 is the micro sign of Windows-1252.
+    const QByteArray header =
+        "Time-Increment[s]:\t0.1\r\n"
+        "Number of Samples:\t5\r\n"
+        "Setpoint-Value [\xB5m]:\t12345\r\n"
+        "Slope-MA [\xB5m/pix]:\t25\r\n"
+        "Slope-SL [\xB5m/pix]:\t25\r\n"
+        "Range-Master [\xB5m]:\t6400\r\n"
+        "Range-Slave [\xB5m]:\t6400\r\n"
+        "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
+    ASSERT_TRUE(rest.startsWith(header)) << rest.toStdString();
+    const QByteArray rows = rest.mid(header.size());
+    const QRegularExpression fiveRows("\\A(-?\\d+\\t-?\\d+\\t-?\\d+\\t\\d+\\t\\d+\\t1800\\t2300\\t"
+                                      "\\d+\\r\\n){5}\\z");
+    EXPECT_TRUE(fiveRows.match(QString::fromLatin1(rows)).hasMatch()) << rows.toStdString();
+    EXPECT_EQ(RequestedOrders(), (QStringList{"1", "2", "24", "8", "8", "8", "8", "8"}));
+}
+
+TEST_F(CtlFileTest, ARecordingCutShortKeepsTheRowsSoFar) {
+    // Frame and records, then two measurements, then the server hangs up.
+    StartSim({"--close-after", "4"});
+    const CtlRun run =
+        Ctl({"record", "-o", files_.Path("rec.dat"), "--interval", "0", "--samples", "10"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.LastErrLine(), "TCP-Server-error!");
+    const QByteArray file = files_.Read("rec.dat");
+    const QByteArray rows = file.mid(file.indexOf("VAL-PIX\r\n") + 9);
+    EXPECT_EQ(rows.count("\r\n"), 2) << file.toStdString();
+    EXPECT_TRUE(rows.endsWith("\r\n"));
+}
+
+TEST_F(CtlFileTest, RecordWritesNoFileWhenTheHeaderSourcesCannotBeRead) {
+    StartSim({"--silent-order", "24"});
+    const CtlRun run =
+        Ctl({"record", "-o", files_.Path("rec.dat"), "--interval", "0", "--samples", "3"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.LastErrLine(), "CALIB-Read-Error:Timeout TCP-Server-error!");
+    EXPECT_FALSE(files_.Exists("rec.dat"));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// Usage errors exit 2 before anything is opened: the link options point at a port nobody
+// listens on, which would turn any attempt to connect into exit 1 instead.
+#include "support/sim_process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using korvo::testing::CtlRun;
+using korvo::testing::RunCtl;
+
+TEST(CtlUsage, ErrorsExit2WithoutTouchingTheLink) {
+    const QStringList link{"--tcp", "127.0.0.1:1"};
+    const QList<QStringList> cases{
+        {},
+        {"--tcp"},
+        {"--tcp", "localhost", "echo"},
+        {"--tcp", "127.0.0.1:0", "echo"},
+        {"--tcp", "127.0.0.1:70000", "echo"},
+        {"--com", "0", "echo"},
+        {"--com", "257", "echo"},
+        {"--com", "1", "--tcp", "127.0.0.1:1", "echo"},
+        {"--bogus", "echo"},
+        link + QStringList{"--baud", "5", "echo"},
+        link + QStringList{"--baud", "x", "echo"},
+        link + QStringList{"frobnicate"},
+        link + QStringList{"echo", "extra"},
+        link + QStringList{"info", "--count", "1"},
+        link + QStringList{"get", "--source", "flash"},
+        link + QStringList{"get", "--source"},
+        link + QStringList{"get", "-o"},
+        link + QStringList{"get", "--source", "ram", "--source", "eeprom"},
+        link + QStringList{"send", "file.ini"},
+        link + QStringList{"send", "--target", "ram"},
+        link + QStringList{"send", "--target", "disk", "file.ini"},
+        link + QStringList{"measure", "--count"},
+        link + QStringList{"measure", "--count", "0"},
+        link + QStringList{"measure", "--count", "-3"},
+        link + QStringList{"measure", "--count", "2x"},
+        link + QStringList{"video", "--cont", "2"},
+        link + QStringList{"record", "--interval", "1", "--samples", "3"},
+        link + QStringList{"record", "-o", "r.dat", "--samples", "3"},
+        link + QStringList{"record", "-o", "r.dat", "--interval", "1"},
+        link + QStringList{"record", "-o", "r.dat", "--interval", "-1", "--samples", "3"},
+        link + QStringList{"record", "-o", "r.dat", "--interval", "nan", "--samples", "3"},
+        link + QStringList{"record", "-o", "r.dat", "--interval", "1", "--samples", "40000"},
+        link + QStringList{"calib"},
+        link + QStringList{"calib", "erase"},
+        link + QStringList{"calib", "read", "--records"},
+        link + QStringList{"calib", "write"},
+        link + QStringList{"calib", "write", "--master"},
+        link + QStringList{"baud"},
+        link + QStringList{"baud", "5"},
+        link + QStringList{"baud", "1", "2"},
+    };
+    for (const QStringList& args : cases) {
+        const CtlRun run = RunCtl(args);
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << shown;
+        EXPECT_TRUE(run.LastErrLine().startsWith("korvo-ctl: ")) << shown;
+        EXPECT_TRUE(run.err.contains("Usage: korvo-ctl")) << shown;
+        EXPECT_TRUE(run.out.isEmpty()) << shown;
+    }
+}
+
+TEST(CtlUsage, HelpPrintsTheUsageAndSucceeds) {
+    const CtlRun run = RunCtl({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: korvo-ctl [--tcp HOST:PORT | --device PATH | --com N]"));
+    for (const char* command :
+         {"echo | info | teach | reset", "get  --source ram|eeprom",
+          "send --target ram|eeprom FILE", "measure [--count N]", "video [--count N]",
+          "record -o FILE --interval S --samples N",
+          "calib read | calib write [--records] [--master FILE] [--slave FILE]", "baud INDEX"}) {
+        EXPECT_TRUE(run.out.contains(command)) << command;
+    }
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "support/sim_process.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+namespace korvo::testing {
+
+namespace {
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kStopTimeoutMs = 10000;
+} // namespace
+
+std::unique_ptr<SimProcess> SimProcess::Start(LinkKind kind, const QStringList& extra) {
+    std::unique_ptr<SimProcess> sim(new SimProcess);
+    sim->kind_ = kind;
+    QStringList args =
+        kind == LinkKind::Tcp ? QStringList{"--tcp", "127.0.0.1:0"} : QStringList{"--pty"};
+    args += extra;
+    sim->process_.start(KORVO_SIM_PATH, args);
+    if (!sim->process_.waitForStarted(kStartTimeoutMs)) {
+        return nullptr;
+    }
+    const QRegularExpression ready(kind == LinkKind::Tcp ? "^TCP (\\S+:\\d+)$" : "^PTY (\\S+)$",
+                                   QRegularExpression::MultilineOption);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kStartTimeoutMs) {
+        sim->output_ += sim->process_.readAllStandardOutput();
+        const auto match = ready.match(QString::fromUtf8(sim->output_));
+        if (match.hasMatch()) {
+            sim->where_ = match.captured(1);
+            return sim;
+        }
+        if (sim->process_.state() == QProcess::NotRunning) {
+            break;
+        }
+        sim->process_.waitForReadyRead(200);
+    }
+    return nullptr;
+}
+
+SimProcess::~SimProcess() {
+    Stop();
+}
+
+QStringList SimProcess::CtlLinkArgs() const {
+    return kind_ == LinkKind::Tcp ? QStringList{"--tcp", where_} : QStringList{"--device", where_};
+}
+
+int SimProcess::Stop() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(kStopTimeoutMs)) {
+            process_.kill();
+            process_.waitForFinished(kStopTimeoutMs);
+        }
+    }
+    output_ += process_.readAllStandardOutput();
+    const QRegularExpression overlaps("^overlaps: (\\d+)$", QRegularExpression::MultilineOption);
+    const auto match = overlaps.match(QString::fromUtf8(output_));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString CtlRun::LastErrLine() const {
+    QString text = QString::fromUtf8(err);
+    if (text.endsWith('\n')) {
+        text.chop(1);
+    }
+    return text.section('\n', -1);
+}
+
+CtlRun RunCtl(const QStringList& args, int timeoutMs) {
+    QProcess ctl;
+    ctl.start(KORVO_CTL_PATH, args);
+    CtlRun run;
+    run.finished = ctl.waitForStarted() && ctl.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        ctl.kill();
+        ctl.waitForFinished();
+    }
+    run.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
+    run.out = ctl.readAllStandardOutput();
+    run.err = ctl.readAllStandardError();
+    return run;
+}
+
+} // namespace korvo::testing

@@ -1,0 +1,51 @@
+#pragma once
+// korvo-sim and korvo-ctl as child processes of a test. Every wait is bounded; the simulator
+// is stopped when its holder goes, whatever the test's outcome.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace korvo::testing {
+
+enum class LinkKind { Tcp, Pty };
+
+class SimProcess {
+  public:
+    // Starts the simulator on an ephemeral TCP port or a fresh pty with the extra options
+    // (faults, identity, pacing) and waits for it to say where it listens. Empty on failure.
+    static std::unique_ptr<SimProcess> Start(LinkKind kind, const QStringList& extra = {});
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // The link options of korvo-ctl that reach this simulator.
+    QStringList CtlLinkArgs() const;
+    LinkKind kind() const { return kind_; }
+
+    // Ends the simulator (it writes its dumps and counts on the way out) and returns the
+    // number of overlapping requests it saw, or -1 when it did not say.
+    int Stop();
+
+  private:
+    SimProcess() = default;
+    QProcess process_;
+    LinkKind kind_ = LinkKind::Tcp;
+    QString where_; // "127.0.0.1:PORT" or the pty's path
+    QByteArray output_;
+};
+
+struct CtlRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool finished = false;
+
+    // The last line on stderr, without its line end.
+    QString LastErrLine() const;
+};
+
+CtlRun RunCtl(const QStringList& args, int timeoutMs = 60000);
+
+} // namespace korvo::testing
