@@ -170,6 +170,31 @@ TEST_F(SimSession, CloseAfterEndsTheConnectionOnceTheLastReplyLeft) {
     EXPECT_EQ(ReceivedBy(1.1).size(), 16u) << "the second reply is complete before the close";
 }
 
+TEST_F(SimSession, ReplyTheClientNeverTakesIsDroppedAndTheNextClientGetsOnlyItsOwn) {
+    Start(0);
+    const int small = 4096;
+    setsockopt(simEnd_, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(clientEnd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    Bytes requests;
+    for (int i = 0; i < 40; ++i) {
+        const Bytes video = RequestFrame(9);
+        requests.insert(requests.end(), video.begin(), video.end());
+    }
+    Arrive(requests, 1.0);
+    ASSERT_TRUE(session_->WantsWritable()) << "40 video replies cannot fit the socket buffers";
+    EXPECT_DOUBLE_EQ(*session_->Deadline(1.5), 1.0 + sim::kStuckReplySeconds);
+    session_->Advance(1.0 + sim::kStuckReplySeconds - 0.01);
+    EXPECT_TRUE(session_->Busy());
+    session_->Advance(1.0 + sim::kStuckReplySeconds + 0.01);
+    EXPECT_FALSE(session_->Busy());
+    EXPECT_FALSE(session_->WantsWritable());
+    std::uint8_t drain[65536];
+    while (read(clientEnd_, drain, sizeof drain) > 0) {
+    }
+    Arrive(RequestFrame(5, 9), 5.0);
+    EXPECT_EQ(ReceivedBy(5.0), ReplyFrame(5, 9));
+}
+
 TEST_F(SimSession, ClientClosingIsReported) {
     Start(0);
     shutdown(clientEnd_, SHUT_WR);

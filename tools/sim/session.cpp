@@ -119,7 +119,10 @@ Session::Status Session::WriteDue(double now) {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            blockedOnWrite_ = true;
+            if (!blockedOnWrite_) {
+                blockedOnWrite_ = true;
+                blockedSince_ = now;
+            }
             return Status::Open;
         }
         return Status::Closed;
@@ -128,8 +131,11 @@ Session::Status Session::WriteDue(double now) {
     return Status::Open;
 }
 
-Session::Status Session::FinishCurrent() {
+Session::Status Session::FinishCurrent(double now) {
     const Outgoing& out = *current_;
+    log_.Write(now, responder_.channel(),
+               "SENT order=" + std::to_string(out.plan.requestOrder) +
+                   " bytes=" + std::to_string(out.plan.bytes.size()));
     lineFreeAt_ = out.start + static_cast<double>(out.plan.bytes.size()) * out.byteSeconds;
     if (out.plan.baudIndexAfter) {
         speed_.SwitchToIndex(*out.plan.baudIndexAfter);
@@ -141,7 +147,21 @@ Session::Status Session::FinishCurrent() {
     return closeDue_ ? Status::Closed : Status::Open;
 }
 
+bool Session::GiveUpOnStuckReply(double now) {
+    if (!blockedOnWrite_ || now - blockedSince_ < kStuckReplySeconds) {
+        return false;
+    }
+    log_.Write(now, responder_.channel(),
+               "DROPPED reply to order " + std::to_string(current_->plan.requestOrder) + " and " +
+                   std::to_string(queue_.size()) + " queued: the client is not reading");
+    current_.reset();
+    queue_.clear();
+    blockedOnWrite_ = false;
+    return true;
+}
+
 Session::Status Session::Advance(double now) {
+    GiveUpOnStuckReply(now);
     while (fd_ >= 0) {
         if (!current_ && !StartNext()) {
             return closeDue_ ? Status::Closed : Status::Open;
@@ -152,7 +172,7 @@ Session::Status Session::Advance(double now) {
         if (current_->written < current_->plan.bytes.size()) {
             return Status::Open;
         }
-        if (FinishCurrent() == Status::Closed) {
+        if (FinishCurrent(now) == Status::Closed) {
             return Status::Closed;
         }
     }
@@ -160,8 +180,11 @@ Session::Status Session::Advance(double now) {
 }
 
 std::optional<double> Session::Deadline(double now) const {
-    if (fd_ < 0 || blockedOnWrite_) {
+    if (fd_ < 0) {
         return std::nullopt;
+    }
+    if (blockedOnWrite_) {
+        return blockedSince_ + kStuckReplySeconds;
     }
     if (!current_) {
         return queue_.empty() ? std::nullopt : std::optional<double>(now);

@@ -12,6 +12,10 @@
 
 namespace korvo::sim {
 
+// A reply the client does not take for this long is dropped with everything queued behind it:
+// the client gave up long ago, and a later client must not receive it.
+inline constexpr double kStuckReplySeconds = 2.5;
+
 // Requests that arrived while a reply was still pending; shared by all channels.
 struct OverlapCounter {
     std::size_t count = 0;
@@ -49,9 +53,10 @@ class Session {
     };
 
     void NoteOverlap(const PlannedReply& incoming, double now);
+    bool GiveUpOnStuckReply(double now);
     bool StartNext();
     Status WriteDue(double now);
-    Status FinishCurrent();
+    Status FinishCurrent(double now);
 
     Responder& responder_;
     LineSpeed& speed_;
@@ -62,6 +67,7 @@ class Session {
     int fd_ = -1;
     bool isSocket_ = false;
     bool blockedOnWrite_ = false;
+    double blockedSince_ = 0.0;
     std::deque<PlannedReply> queue_;
     std::optional<Outgoing> current_;
     double lineFreeAt_ = 0.0; // when the previous reply's last byte left
