@@ -164,3 +164,133 @@ TEST_F(CtlFileTest, RecordWritesNoFileWhenTheHeaderSourcesCannotBeRead) {
 }
 
 } // namespace
+
+namespace {
+
+// A calibration file in the header form with a table of `count` values.
+QByteArray CalibrationFile(int a, int b, int range, int c, int count, int (*value)(int)) {
+    QByteArray text = "[HEADER]\r\nValue-A\t" + QByteArray::number(a) + "\r\nValue-B\t" +
+                      QByteArray::number(b) + "\r\nRange\t" + QByteArray::number(range) +
+                      "\r\nValue-C\t" + QByteArray::number(c) + "\r\nLength\t" +
+                      QByteArray::number(count) + "\r\n[XFLASH]\r\n";
+    for (int i = 0; i < count; ++i) {
+        text += QByteArray::number(value(i)) + "\r\n";
+    }
+    return text;
+}
+
+int MasterEntry(int i) {
+    return (i * 7) % 65536;
+}
+int SlaveEntry(int i) {
+    return 60000 - i;
+}
+
+// The 16-bit word the XFLASH dump holds at a word address (the dump starts at 0x1000).
+int DumpWord(const QByteArray& dump, int address) {
+    const int at = (address - 0x1000) * 2;
+    return static_cast<unsigned char>(dump[at]) | static_cast<unsigned char>(dump[at + 1]) << 8;
+}
+
+class CtlCalibrationTest : public CtlFileTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(files_.ok());
+        StartSim({"--xflash-dump", files_.Path("xflash.bin")});
+        ASSERT_TRUE(
+            files_.Write("master.dat", CalibrationFile(1100, 2, 8000, 3, 2048, MasterEntry)));
+        ASSERT_TRUE(files_.Write("slave.dat", CalibrationFile(1200, 4, 9000, 5, 2048, SlaveEntry)));
+    }
+};
+
+TEST_F(CtlCalibrationTest, WriteSendsRecordsAndTablesAndReadShowsThem) {
+    const CtlRun write = Ctl({"calib", "write", "--records", "--master", files_.Path("master.dat"),
+                              "--slave", files_.Path("slave.dat")});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    for (int page = 2; page <= 9; ++page) {
+        EXPECT_TRUE(
+            write.err.contains("Erase XFLASH-PAGE" + QByteArray::number(page) + " -> Ok!\n"))
+            << page;
+        EXPECT_TRUE(
+            write.err.contains("Write XFLASH OK Addr=0x1" + QByteArray::number(page) + "00\n"))
+            << page;
+    }
+    EXPECT_EQ(write.LastErrLine(), "Write XFLASH OK Addr=0x1900");
+
+    const CtlRun read = Ctl({"calib", "read"});
+    ASSERT_EQ(read.exitCode, 0);
+    // Header values from the files; offset and slope as the sensor held them.
+    EXPECT_EQ(read.out, "MASTER calibration: A=1100 B=2 C=3 Offset[um]=0 Range[um]=8000 "
+                        "Slope[um/pix]=1.5625\n"
+                        "SLAVE calibration: A=1200 B=4 C=5 Offset[um]=0 Range[um]=9000 "
+                        "Slope[um/pix]=1.5625\n");
+
+    const QStringList orders = RequestedOrders();
+    QStringList expected{"24", "23", "23"};
+    for (int i = 0; i < 8; ++i) {
+        expected << "180";
+    }
+    for (int i = 0; i < 8; ++i) {
+        expected << "182";
+    }
+    expected << "24";
+    EXPECT_EQ(orders, expected);
+
+    // MASTER entries 0 to 1023 in pages 2 to 5, SLAVE entries 1024 to 2047 in pages 6 to 9.
+    const QByteArray dump = files_.Read("xflash.bin");
+    ASSERT_EQ(dump.size(), 8192);
+    for (int i = 0; i < 1024; i += 101) {
+        EXPECT_EQ(DumpWord(dump, 0x1200 + i), MasterEntry(i)) << i;
+        EXPECT_EQ(DumpWord(dump, 0x1600 + i), SlaveEntry(1024 + i)) << i;
+    }
+    EXPECT_EQ(DumpWord(dump, 0x15FF), MasterEntry(1023));
+    EXPECT_EQ(DumpWord(dump, 0x19FF), SlaveEntry(2047));
+}
+
+TEST_F(CtlCalibrationTest, WithoutASlaveFileItsPagesReceiveZeros) {
+    const CtlRun write = Ctl({"calib", "write", "--master", files_.Path("master.dat")});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    sim_->Stop();
+    const QByteArray dump = files_.Read("xflash.bin");
+    ASSERT_EQ(dump.size(), 8192);
+    EXPECT_EQ(DumpWord(dump, 0x1200 + 5), MasterEntry(5));
+    EXPECT_EQ(DumpWord(dump, 0x1600 + 5), 0);
+    EXPECT_EQ(DumpWord(dump, 0x19FF), 0);
+}
+
+TEST_F(CtlCalibrationTest, NothingIsWrittenWithoutAValidMasterFile) {
+    ASSERT_TRUE(
+        files_.Write("short.dat", CalibrationFile(1, 1, 1, 1, 2048, MasterEntry).left(400)));
+    struct Case {
+        QStringList args;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{"--slave", files_.Path("slave.dat")}, "No valid calibration file selected!"},
+        {{"--records", "--slave", files_.Path("slave.dat")}, "No valid calibration file selected!"},
+        {{"--master", files_.Path("short.dat")}, "No valid calib.-file selected!"},
+        {{"--records", "--master", files_.Path("missing.dat")}, "No valid calib.-file selected!"},
+        {{"--master", files_.Path("master.dat"), "--slave", files_.Path("short.dat")},
+         "No valid calib.-file selected!"},
+    };
+    for (const Case& c : cases) {
+        const CtlRun write = Ctl(QStringList{"calib", "write"} + c.args);
+        EXPECT_EQ(write.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(write.LastErrLine(), c.status) << c.args.join(' ').toStdString();
+    }
+    // At most the records were read; nothing was erased or written.
+    for (const QString& order : RequestedOrders()) {
+        EXPECT_EQ(order, "24");
+    }
+}
+
+TEST_F(CtlCalibrationTest, FailedStepsDoNotStopTheSequenceButFailTheRun) {
+    StartSim({"--error-reply", "180:25", "--xflash-dump", files_.Path("xflash.bin")});
+    const CtlRun write = Ctl({"calib", "write", "--master", files_.Path("master.dat")});
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_EQ(write.LastErrLine(), "XFLASH write: 8 of 16 steps failed!");
+    EXPECT_TRUE(write.err.contains("Erase-Error:Timeout TCP-Server-error!\n"));
+    EXPECT_TRUE(write.err.contains("Write XFLASH OK Addr=0x1900\n"));
+}
+
+} // namespace
