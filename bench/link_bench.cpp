@@ -1,0 +1,178 @@
+// Link throughput: measurement exchanges per second against korvo-sim over loopback TCP and a
+// pty, instant and paced like a 115200-baud line, and the CPU time the waits cost. Prints
+// figures only.
+//
+//   link_bench [--sim PATH] [--seconds S]
+#if __has_include(<QCoreApplication>)
+
+#include "link/clock.h"
+#include "link/measurement_request.h"
+#include "link/sensor_link.h"
+#include "ui/platform/serial_transport.h"
+#include "ui/platform/tcp_transport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace korvo;
+
+// One measurement exchange: 8-byte request, 8-byte header and 60 data bytes in reply.
+constexpr int kBytesPerExchange = 8 + 8 + 60;
+constexpr int kPacedBaud = 115200;
+// 8N1: ten bit times per byte.
+constexpr double kLineLimit = kPacedBaud / 10.0 / kBytesPerExchange;
+
+double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+class Sim {
+  public:
+    // "TCP 127.0.0.1:PORT" or "PTY /dev/pts/N" once it listens.
+    bool Start(const QString& path, bool tcp, int baud) {
+        QStringList args = tcp ? QStringList{"--tcp", "127.0.0.1:0"} : QStringList{"--pty"};
+        if (baud > 0) {
+            args << "--baud" << QString::number(baud);
+        }
+        process_.start(path, args);
+        const QRegularExpression ready(tcp ? "^TCP 127\\.0\\.0\\.1:(\\d+)$" : "^PTY (\\S+)$",
+                                       QRegularExpression::MultilineOption);
+        QByteArray out;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(200);
+            out += process_.readAllStandardOutput();
+            const auto match = ready.match(QString::fromUtf8(out));
+            if (match.hasMatch()) {
+                where_ = match.captured(1);
+                return true;
+            }
+        }
+        return false;
+    }
+    ~Sim() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    const QString& where() const { return where_; }
+
+  private:
+    QProcess process_;
+    QString where_;
+};
+
+struct Figures {
+    int exchanges = 0;
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+    bool failed = false;
+};
+
+Figures Measure(link::SensorLink& link, double seconds) {
+    measure::MeasurementFrame frame;
+    int transferState = 0;
+    Figures f;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const double cpuBefore = CpuSeconds();
+    while (elapsed.elapsed() < seconds * 1000.0) {
+        if (link::RequestMeasurement(link, frame, transferState) != 1) {
+            f.failed = true;
+            break;
+        }
+        ++f.exchanges;
+    }
+    f.seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+    f.cpuSeconds = CpuSeconds() - cpuBefore;
+    return f;
+}
+
+std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double seconds) {
+    Sim sim;
+    if (!sim.Start(simPath, tcp, baud)) {
+        std::printf("  (korvo-sim did not start: %s)\n", qPrintable(simPath));
+        return std::nullopt;
+    }
+    link::SteadyClock clock;
+    link::SensorLink link(clock);
+    link::StatusText& status = link.Status();
+    std::unique_ptr<link::ByteTransport> transport;
+    if (tcp) {
+        auto t = std::make_unique<platform::TcpTransport>();
+        t->ConnectTcp("127.0.0.1", sim.where().toInt(), status);
+        link.SetCommType(link::CommType::Tcp);
+        transport = std::move(t);
+    } else {
+        auto s = std::make_unique<platform::SerialTransport>();
+        s->OpenSerialDevice(sim.where(), 4, status);
+        transport = std::move(s);
+    }
+    link.Attach(transport.get());
+    Figures f = Measure(link, seconds);
+    link.Attach(nullptr);
+    if (f.failed) {
+        std::printf("  (stopped early: %s)\n", status.str().c_str());
+    }
+    return f;
+}
+
+void Print(const char* label, const std::optional<Figures>& f) {
+    if (!f) {
+        return;
+    }
+    const double cpuPer1000 = f->exchanges > 0 ? f->cpuSeconds * 1000.0 / f->exchanges : 0.0;
+    std::printf("%-30s %9.1f exchanges/s  (%d in %.2f s; CPU %.3f s per 1000 exchanges)\n", label,
+                f->exchanges / f->seconds, f->exchanges, f->seconds, cpuPer1000);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString simPath = QCoreApplication::applicationDirPath() + "/../tools/sim/korvo-sim";
+    double seconds = 3.0;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--sim") {
+            simPath = args[i + 1];
+        } else if (args[i] == "--seconds") {
+            seconds = args[i + 1].toDouble();
+        }
+    }
+    std::printf("Measurement exchange: %d bytes on the line (8 request, 8 + 60 reply)\n",
+                kBytesPerExchange);
+    std::printf("%.1f s per run, simulator %s\n\n", seconds, qPrintable(simPath));
+    Print("instant sim, TCP loopback", Run(simPath, true, 0, seconds));
+    Print("instant sim, pty", Run(simPath, false, 0, seconds));
+    std::printf("\nline limit at %d baud (8N1): %.1f exchanges/s\n", kPacedBaud, kLineLimit);
+    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds));
+    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds));
+    return 0;
+}
+
+#else
+
+#include <cstdio>
+
+// Built without the Qt platform layer (the core-only sanitizer tree): nothing to measure.
+int main() {
+    std::puts("link_bench needs the Qt transports; configure with KORVO_WITH_QT=ON");
+    return 0;
+}
+
+#endif
