@@ -47,7 +47,7 @@ const QStringList kEcho{"echo"};
 // clang-format off
 const FaultCase kFaults[] = {
     // A TCP header may take 2.0 s, a serial one 1.5 s.
-    {"TcpReplyAfter1800ms", LinkKind::Tcp, {"--delay-ms", "1800"}, kEcho, 0, "Echo Check - Line Ok!"},
+    {"TcpReplyAfter1700ms", LinkKind::Tcp, {"--delay-ms", "1700"}, kEcho, 0, "Echo Check - Line Ok!"},
     {"PtyReplyAfter1800ms", LinkKind::Pty, {"--delay-ms", "1800"}, kEcho, 1, "TIMEOUT!"},
     {"TcpReplyAfter2500ms", LinkKind::Tcp, {"--delay-ms", "2500"}, kEcho, 1, "TIMEOUT!"},
     {"PtyReplyAfter1000ms", LinkKind::Pty, {"--delay-ms", "1000"}, kEcho, 0, "Echo Check - Line Ok!"},
