@@ -27,21 +27,21 @@ std::int32_t UnsignedRangeMaxMm(std::int32_t rangeUm) {
     return static_cast<std::int32_t>(sum / 1000u);
 }
 
-ChartRangeMm SingleSensor(const Terms& t, std::int64_t range, std::int32_t rawRange,
-                          std::int64_t teach, bool relative) {
+params::ChartRange SingleSensor(const Terms& t, std::int64_t range, std::int32_t rawRange,
+                                std::int64_t teach, bool relative) {
     if (relative) {
         return {Mm(t.s + 1000 + range - teach), MinMm(t.s - teach)};
     }
     return {UnsignedRangeMaxMm(rawRange), 0};
 }
 
-ChartRangeMm CenterRelative(const Terms& t) {
+params::ChartRange CenterRelative(const Terms& t) {
     return {Mm(t.s + 1000 + t.tm + t.rs - t.ts), MinMm(t.s - (t.rm - t.tm + t.ts))};
 }
 
 } // namespace
 
-ChartRangeMm ComputeChartRange(const ChartRangeInputs& in) {
+params::ChartRange ComputeChartRange(const ChartRangeInputs& in) {
     const Terms t{in.setpointUm, in.masterRangeUm, in.slaveRangeUm, in.masterTeachUm,
                   in.slaveTeachUm};
     switch (in.evalMode) {

@@ -1,6 +1,8 @@
 #pragma once
 // Vertical range of the millimetre strip chart for an evaluation mode: the span a value of
 // that mode can take, from setpoint, teach values and measuring ranges.
+#include "params/page_usability.h"
+
 #include <cstdint>
 
 namespace korvo::measure {
@@ -15,12 +17,7 @@ struct ChartRangeInputs {
     std::uint32_t slaveTeachUm = 0;
 };
 
-struct ChartRangeMm {
-    std::int32_t maxMm = 0;
-    std::int32_t minMm = 0;
-    friend bool operator==(const ChartRangeMm&, const ChartRangeMm&) = default;
-};
-
-ChartRangeMm ComputeChartRange(const ChartRangeInputs& in);
+// The same whole-millimetre range the evaluation-mode selector sets by its simpler rule.
+params::ChartRange ComputeChartRange(const ChartRangeInputs& in);
 
 } // namespace korvo::measure

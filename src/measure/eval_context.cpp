@@ -64,7 +64,7 @@ LimitsUpdate UpdateLimits(EvalContext& ctx, std::uint32_t evalMode,
     }
 
     const auto setpoint = static_cast<std::int32_t>(frame.Get(CommonField::SetpointUm));
-    const ChartRangeMm range = ComputeChartRange({
+    const params::ChartRange range = ComputeChartRange({
         .evalMode = evalMode,
         .relative = frame.Get(CommonField::MeasurementMode) == 1,
         .setpointUm = setpoint,

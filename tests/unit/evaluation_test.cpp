@@ -140,7 +140,7 @@ TEST(ChartRange, EveryModeAndSetpointMode) {
     struct Case {
         std::uint32_t mode;
         bool relative;
-        ChartRangeMm expected;
+        params::ChartRange expected;
     };
     const std::vector<Case> cases{
         {0, true, {14, 8}}, {0, false, {6, 0}},  {1, true, {14, 6}}, {1, false, {7, 0}},
@@ -159,7 +159,7 @@ TEST(ChartRange, EdgeCases) {
     struct Case {
         const char* what;
         ChartRangeInputs in;
-        ChartRangeMm expected;
+        params::ChartRange expected;
     };
     const std::vector<Case> cases{
         {"SLAVE absolute ignores the setpoint", {0, false, 99999, 0, 6400, 0, 0}, {7, 0}},
