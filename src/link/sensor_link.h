@@ -58,7 +58,8 @@ class SensorLink {
     int ReceiveReplyHeader();
     int ReceiveReplyData(std::size_t n);
 
-    // BuildRequest plus SendAndReceive of header and payload.
+    // BuildRequest plus SendAndReceive of header and payload. A payload beyond kMaxDataSize
+    // sends nothing: -1 with "REQUEST FRAME TOO LONG!".
     int Exchange(std::uint8_t order, std::uint16_t param,
                  std::span<const std::uint8_t> payload = {});
 
@@ -84,7 +85,8 @@ class SensorLink {
 
     // Takes a close notice from the transport (also outside an exchange, e.g. from the socket's
     // disconnect signal): sets "SERVER HAS CLOSED CONNECTION!". True from the close until the
-    // next Attach.
+    // next Attach; meanwhile a reply time-out keeps that text instead of "TIMEOUT!", because the
+    // operator has to reconnect, not to look at the line.
     bool PollPeerClosed();
 
   private:
