@@ -3,6 +3,7 @@
 #include "link/byte_order.h"
 #include "link/crc8.h"
 #include "link/sensor_link.h"
+#include "reply_builder.h"
 #include "scripted_transport.h"
 
 #include <algorithm>
@@ -37,15 +38,7 @@ struct LinkHarness {
 // A reply frame with both checksums right: header, then the data.
 inline std::vector<std::uint8_t> SensorReply(std::uint8_t order, std::uint16_t param = 0,
                                              std::span<const std::uint8_t> data = {}) {
-    std::vector<std::uint8_t> frame(link::kHeaderSize + data.size());
-    frame[0] = link::kStartByte;
-    frame[1] = order;
-    WriteU16(&frame[2], param);
-    WriteU16(&frame[4], static_cast<std::uint16_t>(data.size()));
-    std::copy(data.begin(), data.end(), frame.begin() + link::kHeaderSize);
-    frame[6] = data.empty() ? 0xAA : link::Crc8(frame.data(), link::kHeaderSize, data.size());
-    frame[7] = link::Crc8(frame.data(), 0, link::kHeaderSize - 1);
-    return frame;
+    return ReplyFrame(order, param, data);
 }
 
 // Recomputes the header CRC after a test changed header bytes on purpose.
