@@ -1,10 +1,9 @@
 #include "calib/calibration_file.h"
 
 #include "params/bounded_file_read.h"
+#include "params/decimal_integer.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -63,21 +62,6 @@ class WordReader {
 
 bool Matches(std::string_view word, std::string_view marker) {
     return word.substr(0, marker.size()) == marker;
-}
-
-std::optional<std::int64_t> Integer(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 class CalibrationParser {
@@ -147,7 +131,7 @@ class CalibrationParser {
             fault_ = where + "label and value expected";
             return std::nullopt;
         }
-        const auto number = Integer(value->text);
+        const auto number = params::ParseDecimalInteger(value->text);
         if (!number || *number < INT32_MIN || *number > INT32_MAX) {
             fault_ = where + "\"" + std::string(value->text) + "\" is not an integer";
             return std::nullopt;
@@ -190,7 +174,7 @@ class CalibrationParser {
                                             std::to_string(count) + " values"
                                       : fault_;
             }
-            const auto number = Integer(word->text);
+            const auto number = params::ParseDecimalInteger(word->text);
             if (!number || *number < 0 || *number > 0xFFFF) {
                 return "line " + std::to_string(word->line) + ": table value \"" +
                        std::string(word->text) + "\" is not an integer from 0 to 65535";

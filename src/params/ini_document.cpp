@@ -1,6 +1,6 @@
 #include "params/ini_document.h"
 
-#include <charconv>
+#include "params/decimal_integer.h"
 
 namespace korvo::params {
 namespace {
@@ -48,21 +48,6 @@ bool IsQuoted(std::string_view v) {
 
 bool NeedsQuotes(std::string_view v) {
     return !v.empty() && (IsBlank(v.front()) || IsBlank(v.back()) || IsQuoted(v));
-}
-
-std::optional<std::int64_t> ParseDecimal(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 } // namespace
@@ -125,7 +110,7 @@ std::optional<std::string> IniDocument::GetString(std::string_view section,
 std::optional<std::int64_t> IniDocument::GetInt(std::string_view section,
                                                 std::string_view key) const {
     if (const Item* item = Find(section, key)) {
-        return ParseDecimal(item->value);
+        return ParseDecimalInteger(item->value);
     }
     return std::nullopt;
 }
