@@ -195,6 +195,21 @@ TEST_F(SimSession, ReplyTheClientNeverTakesIsDroppedAndTheNextClientGetsOnlyItsO
     EXPECT_EQ(ReceivedBy(5.0), ReplyFrame(5, 9));
 }
 
+TEST_F(SimSession, FloodOfRequestsGetsABoundedNumberOfReplies) {
+    Start(9600);
+    Bytes flood;
+    for (int i = 0; i < 200; ++i) {
+        const Bytes echo = RequestFrame(5, static_cast<std::uint16_t>(i));
+        flood.insert(flood.end(), echo.begin(), echo.end());
+    }
+    Arrive(flood, 1.0);
+    EXPECT_EQ(overlaps_.count, 199u);
+    const auto replies = SplitReplies(ReceivedBy(100.0));
+    ASSERT_EQ(replies.size(), 64u);
+    EXPECT_EQ(replies.front().param, 0);
+    EXPECT_EQ(replies.back().param, 63);
+}
+
 TEST_F(SimSession, ClientClosingIsReported) {
     Start(0);
     shutdown(clientEnd_, SHUT_WR);

@@ -13,6 +13,15 @@ namespace {
 // wake-up per byte; the last byte still leaves no earlier than the line allows.
 constexpr double kMinSliceSeconds = 0.0005;
 constexpr std::size_t kReadChunk = 4096;
+// A client that never pauses must not keep the loop from writing replies (or serving the other
+// channel): after this many chunks the loop gets control back and polls again.
+constexpr int kChunksPerWakeup = 16;
+// stderr may be a pipe nobody reads until the end: only the first overlaps are printed there
+// (all of them are counted and logged), so a flood can never block the sim.
+constexpr std::size_t kOverlapsOnStderr = 100;
+// A client that floods requests faster than the line carries replies gets no more than this
+// many answers queued; the rest are dropped, as a real sensor's input buffer would overflow.
+constexpr std::size_t kMaxQueuedReplies = 64;
 
 } // namespace
 
@@ -53,13 +62,16 @@ void Session::NoteOverlap(const PlannedReply& incoming, double now) {
     ++overlaps_.count;
     const std::string text = "OVERLAP: request order " + std::to_string(incoming.requestOrder) +
                              " arrived while replying to order " + std::to_string(replying);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (overlaps_.count <= kOverlapsOnStderr) {
+        std::fprintf(stderr, "%s%s\n", text.c_str(),
+                     overlaps_.count == kOverlapsOnStderr ? " (further overlaps: log only)" : "");
+    }
     log_.Write(now, responder_.channel(), text);
 }
 
 Session::Status Session::OnReadable(double now) {
     std::uint8_t buffer[kReadChunk];
-    while (fd_ >= 0) {
+    for (int chunk = 0; chunk < kChunksPerWakeup && fd_ >= 0; ++chunk) {
         const ssize_t n = read(fd_, buffer, sizeof buffer);
         if (n == 0) {
             return Status::Closed;
@@ -73,6 +85,12 @@ Session::Status Session::OnReadable(double now) {
         for (PlannedReply& plan : responder_.Feed({buffer, static_cast<std::size_t>(n)}, now)) {
             if (Busy()) {
                 NoteOverlap(plan, now);
+            }
+            if (queue_.size() >= kMaxQueuedReplies) {
+                log_.Write(now, responder_.channel(),
+                           "DROPPED reply to order " + std::to_string(plan.requestOrder) +
+                               ": too many requests waiting");
+                continue;
             }
             queue_.push_back(std::move(plan));
         }
