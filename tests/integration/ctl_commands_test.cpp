@@ -170,3 +170,22 @@ TEST(CtlDeviceRefusal, Firmware400And409AreAccepted) {
 }
 
 } // namespace
+
+namespace {
+
+// At 9600 baud a video reply needs more than half a second and arrives in many pieces; the
+// waits must collect them without giving up early or sending the next request over them.
+TEST(CtlPacedLine, VideoAt9600BaudArrivesInPiecesWithinTheWait) {
+    for (const LinkKind kind : {LinkKind::Tcp, LinkKind::Pty}) {
+        auto sim = SimProcess::Start(kind, {"--baud", "9600"});
+        ASSERT_NE(sim, nullptr);
+        const CtlRun run =
+            RunCtl(sim->CtlLinkArgs() + QStringList{"--baud", "0", "video", "--count", "2"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.count('\n'), 4);
+        EXPECT_EQ(run.LastErrLine(), "Transmission successful  - Line Ok!");
+        EXPECT_EQ(sim->Stop(), 0) << "overlapping requests";
+    }
+}
+
+} // namespace
