@@ -46,6 +46,8 @@ struct AppState {
     bool getRequested = false;
     bool teachRequested = false;
     bool resetRequested = false;
+    // A button's request was kept because the link was in use; served once it is free.
+    bool requestsKept = false;
     bool touchMode = false;
     bool videoRequested = false;
     bool zoom = false;

@@ -1,25 +1,154 @@
 #include "app/application.h"
 
+#include "app/brand_view.h"
+#include "app/device_check_view.h"
+#include "app/handlers/connect_dialog.h"
+#include "app/handlers/help_box.h"
+#include "app/handlers/main_buttons.h"
+#include "app/handlers/mode_selectors.h"
+#include "app/handlers/page_toggles.h"
+#include "app/handlers/parameter_pages.h"
+#include "app/settings_store.h"
+#include "branding/brand_block.h"
+#include "measure/video_curves.h"
+#include "ui/event_adapter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 namespace korvo::app {
 
-Application::Application(QString programDir) {
+Application::Application(QString programDir, Popups* popups) : popups_(popups) {
     state_.programDir = std::move(programDir);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    link_.CloseSerial();
+    link_.DisconnectTcp();
+}
 
 bool Application::Load() {
-    return panels_.Load();
+    if (!panels_.Load()) {
+        return false;
+    }
+    if (popups_ == nullptr) {
+        ownPopups_ = std::make_unique<QtPopups>(panels_.Widget(ui::PanelId::PANEL));
+        popups_ = ownPopups_.get();
+    }
+    context_ = std::make_unique<AppContext>(
+        AppContext{state_, panels_, status_, link_, *popups_, nullptr});
+    context_->servicePendingRequests = [this] { ServicePendingRequests(*context_); };
+    BindHandlers();
+    return true;
+}
+
+void Application::BindHandlers() {
+    AppContext& c = *context_;
+    ui::Bind(panels_.Widget(ui::PanelId::PANEL), [this](int event) { CC_PANEL(event); });
+    BindMainButtons(c);
+    BindPageToggles(c);
+    BindHelpBoxes(c);
+    BindConnectDialog(c);
+    BindModeSelectors(c);
+}
+
+void Application::InitialiseApplication() {
+    QWidget* main = panels_.Widget(ui::PanelId::PANEL);
+    main->setWindowTitle(QString::fromLatin1(kWindowTitle));
+    ShowBrandBlock(panels_, branding::kBuildBrand, state_.programDir);
+    maximise_ = LoadSettings(*context_);
+    // The threshold lines start flat at the frame's percentages of the start full scale.
+    for (const params::Sensor sensor : {params::Sensor::Master, params::Sensor::Slave}) {
+        const auto curves = measure::SensorVideoCurves::StartUp(state_.frame, sensor);
+        const bool master = sensor == params::Sensor::Master;
+        (master ? state_.masterFixedLine : state_.slaveFixedLine) = curves.fixedLine;
+        (master ? state_.masterAutoCurve : state_.slaveAutoCurve) = curves.autoCurves.received;
+    }
 }
 
 int Application::Start() {
-    QWidget* main = panels_.Widget(ui::PanelId::PANEL);
-    main->setWindowTitle(QStringLiteral("KORVO-DX-Master-Slave-Series CONTROL-PANEL"));
-    main->show();
+    InitialiseApplication();
+    int result = link_.OpenConfiguredLink();
+    if (result == 1) {
+        result = CheckDevice(*context_);
+    }
+    state_.startupResult = result;
+    RefreshModeLabels(*context_);
+    RestoreWindow();
     panels_.Widget(ui::PanelId::Para0Panel)->show();
-    return 0;
+    state_.calibrationEditMode = false;
+    ShowLayout(result);
+    return result;
+}
+
+void Application::RestoreWindow() {
+    QWidget* main = panels_.Widget(ui::PanelId::PANEL);
+    if (maximise_) {
+        main->showMaximized();
+    } else {
+        main->show();
+    }
+}
+
+void Application::ShowLayout(int startupResult) {
+    QWidget* main = panels_.Widget(ui::PanelId::PANEL);
+    if (state_.touchMode) {
+        Ui::TSDPANEL& t = panels_.TSDPANEL();
+        panels_.PANEL().TOGGBTNtouchpanel->setChecked(true);
+        panels_.Widget(ui::PanelId::TSDPANEL)->show();
+        panels_.Widget(ui::PanelId::TSDPANEL)->raise();
+        panels_.Widget(ui::PanelId::TouchNumPanel)->show();
+        if (startupResult == 1) {
+            t.TTOGG_Num->setChecked(true);
+            main->activateWindow();
+            t.TTOGG_Num->setFocus();
+        } else {
+            t.TTOGG_Connect->setChecked(true);
+            QWidget* page = panels_.Widget(ui::PanelId::TouchConnectPanel);
+            page->show();
+            page->raise();
+        }
+        return;
+    }
+    main->activateWindow();
+    if (startupResult == 1) {
+        panels_.PANEL().BTNStop->setFocus();
+    } else {
+        panels_.PANEL().TOGGBTNConnect->setChecked(true);
+        OpenConnectDialog(*context_);
+    }
+}
+
+void Application::CC_PANEL(int event) {
+    QWidget* main = panels_.Widget(ui::PanelId::PANEL);
+    switch (event) {
+    case ui::kEventClose:
+        state_.transferState = kTransferStopped;
+        state_.link.RequestQuit();
+        SaveSettings(*context_);
+        if (state_.linkSettings.commType == link::CommType::Rs232) {
+            link_.FlushSerial();
+        }
+        QCoreApplication::quit();
+        break;
+    case ui::kEventRightDoubleClick: {
+        main->showNormal();
+        main->resize(kRestoredWidth, kRestoredHeight);
+        if (const QScreen* screen = main->screen()) {
+            QRect frame = main->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            main->move(frame.topLeft());
+        }
+        break;
+    }
+    default:
+        // A size change redraws the strip chart with all seven traces; the chart does that
+        // itself when it is resized.
+        break;
+    }
 }
 
 } // namespace korvo::app

@@ -1,7 +1,11 @@
 #pragma once
 // The program's life: panels, start values, settings, link and device check, the window, and
 // the closing sequence.
+#include "app/app_context.h"
 #include "app/app_state.h"
+#include "app/link_control.h"
+#include "app/popups.h"
+#include "app/status_lines.h"
 #include "ui/panel_set.h"
 
 #include <QObject>
@@ -10,26 +14,48 @@
 
 namespace korvo::app {
 
+inline constexpr char kWindowTitle[] = "KORVO-DX-Master-Slave-Series CONTROL-PANEL";
+inline constexpr int kRestoredWidth = 777;
+inline constexpr int kRestoredHeight = 534;
+
 class Application : public QObject {
     Q_OBJECT
 
   public:
-    // programDir holds the settings file and the brand bitmap; the shipped program passes its
-    // own directory, tests a scratch folder.
-    explicit Application(QString programDir);
+    // programDir holds the settings file and the brand bitmap: the shipped program passes its
+    // own directory, tests a scratch folder. Without popups the Qt message boxes and file
+    // dialogs are used; tests pass their own answers.
+    explicit Application(QString programDir, Popups* popups = nullptr);
     ~Application() override;
 
-    // Loads the panels; false (program ends with -1) when a panel cannot be built.
+    // Loads the panels and binds their handlers; false when a panel cannot be built (the
+    // program then ends with -1 before any window shows).
     bool Load();
-    // Everything up to the shown window; returns the start-up result (1 = device accepted).
+    // Everything up to the shown window: start values, settings, link, device check, labels.
+    // Returns the start-up result (1 = device accepted).
     int Start();
+
+    // The close sequence of both main windows.
+    void CC_PANEL(int event);
 
     AppState& state() { return state_; }
     ui::PanelSet& panels() { return panels_; }
+    AppContext& context() { return *context_; }
 
   private:
+    void InitialiseApplication();
+    void BindHandlers();
+    void ShowLayout(int startupResult);
+    void RestoreWindow();
+
     AppState state_;
     ui::PanelSet panels_;
+    StatusLines status_{panels_};
+    LinkControl link_{state_, panels_, status_};
+    std::unique_ptr<Popups> ownPopups_;
+    Popups* popups_;
+    std::unique_ptr<AppContext> context_;
+    bool maximise_ = false;
 };
 
 } // namespace korvo::app

@@ -44,8 +44,60 @@ const char* PanelName(PanelId id) {
     return kPlacements[Index(id)].name;
 }
 
+// The uic structs already guarantee these at build time; the check at load time guards a form
+// that was edited without rebuilding the code that relies on it.
 QStringList PanelSet::RequiredControls(PanelId id) {
     switch (id) {
+    case PanelId::PANEL:
+        return {"statusLine",
+                "comPortIndicator",
+                "BTNRun",
+                "BTNStop",
+                "BTNVideo",
+                "ButtonTeach",
+                "ButtonReset",
+                "BTNSend",
+                "BTNGet",
+                "RBTRam",
+                "RBTEeprom",
+                "RBTFile",
+                "TOGGBTN_Para0",
+                "TOGGBTN_Para1",
+                "TOGGBTN_Para2",
+                "TOGGBTN_Calib",
+                "TOGGBTN_Recorder",
+                "TOGGBTNZoom",
+                "RINGgtype",
+                "TOGGBTNConnect",
+                "TOGGBTNtouchpanel",
+                "HelpText1",
+                "HelpText2",
+                "PICTlogo",
+                "DECOlogoArea",
+                "GRAPHEvalMaster",
+                "GRAPHEvalSlave",
+                "GRAPHVideoMaster",
+                "GRAPHVideoSlave",
+                "STRIPChart",
+                "labelEvalMode",
+                "labelSetpointMode",
+                "labelVideoModeMaster",
+                "labelVideoModeSlave",
+                "labelPolarity",
+                "labelTrigger"};
+    case PanelId::ConnectPanel:
+    case PanelId::TouchConnectPanel:
+        return {"NUMrs232comport",      "DROPBaudRate",          "DROPlinkType",
+                "serialDevice",         "STRINGipAddress",       "StringPortNumber",
+                "CBTNTryToConnect",     "CBTNDisconnect",        "CBTNChangeBaudRate",
+                "CBTNAcceptComSetting", "CBTNDiscardComSetting", "statusBox"};
+    case PanelId::TSDPANEL:
+        return {"BTNRun",        "BTNStop",        "BTNVideo",        "BTNSend",
+                "BTNGet",        "ButtonTeach",    "ButtonReset",     "RBTRam",
+                "RBTEeprom",     "TTOGG_Num",      "TTOGG_Graph",     "TTOGG_Para0",
+                "TTOGG_Para1",   "TTOGG_Para2",    "TTOGG_Calibrate", "TTOGG_Recorder",
+                "TTOGG_Connect", "TTOGG_Keyboard", "BTNexittouch",    "statusLine",
+                "labelIdle",     "LEDrecording"};
     default:
         return {};
     }

@@ -1,0 +1,368 @@
+#include "app/handlers/connect_dialog.h"
+
+#include "app/app_context.h"
+#include "app/device_check_view.h"
+#include "app/handlers/help_box.h"
+#include "app/handlers/parameter_pages.h"
+#include "app/settings_store.h"
+#include "link/commands.h"
+#include "link/link_settings.h"
+#include "ui/event_adapter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QSpinBox>
+#include <initializer_list>
+
+namespace korvo::app {
+namespace {
+
+// The controls of one connection page; both pages carry the same set.
+struct ConnectFields {
+    QSpinBox* comPort;
+    QComboBox* baud;
+    QComboBox* linkType;
+    QComboBox* device;
+    QLineEdit* ip;
+    QLineEdit* tcpPort;
+    QPushButton* tryToConnect;
+    QPushButton* accept;
+    QPushButton* discard;
+};
+
+template <class Page> ConnectFields FieldsOf(Page& p) {
+    return {p.NUMrs232comport,  p.DROPBaudRate,         p.DROPlinkType,
+            p.serialDevice,     p.STRINGipAddress,      p.StringPortNumber,
+            p.CBTNTryToConnect, p.CBTNAcceptComSetting, p.CBTNDiscardComSetting};
+}
+
+ConnectFields Desktop(AppContext& c) {
+    return FieldsOf(c.panels.ConnectPanel());
+}
+ConnectFields Touch(AppContext& c) {
+    return FieldsOf(c.panels.TouchConnectPanel());
+}
+ConnectFields InUse(AppContext& c) {
+    return c.state.touchMode ? Touch(c) : Desktop(c);
+}
+
+std::string Bounded(const QString& text) {
+    return text.trimmed().left(static_cast<qsizetype>(link::kMaxAddressTextLength)).toStdString();
+}
+
+void StopTransferOnPress(AppContext& context, int event) {
+    if (event == ui::kEventLeftClick) {
+        context.state.transferState = kTransferStopped;
+    }
+}
+
+// The dialog's own status box (the touch page's in touch mode) and the main status line.
+void ShowDialogStatus(AppContext& context, std::string_view text) {
+    context.status.ShowMain(text);
+    if (context.state.touchMode) {
+        context.status.ShowTouchConnectBox(text);
+    } else {
+        context.status.ShowConnectBox(text);
+    }
+}
+
+void SetAcceptUsable(AppContext& context, bool usable) {
+    Desktop(context).accept->setEnabled(usable);
+    Touch(context).accept->setEnabled(usable);
+}
+
+void TakeComAndBaud(AppContext& context, const ConnectFields& f) {
+    context.state.linkSettings.comPort = static_cast<std::uint16_t>(f.comPort->value());
+    context.state.linkSettings.baudIndex = static_cast<std::uint16_t>(f.baud->currentIndex());
+}
+
+// Link type, serial device, IP address and TCP port as the page in use shows them, into the
+// settings and onto the twin page.
+void TakeLinkChoice(AppContext& context) {
+    const ConnectFields in = InUse(context);
+    link::LinkSettings& s = context.state.linkSettings;
+    s.commType = in.linkType->currentIndex() == 1 ? link::CommType::Tcp : link::CommType::Rs232;
+    context.state.serialDevice = Bounded(in.device->currentText());
+    s.ipAddress = Bounded(in.ip->text());
+    s.tcpPort = Bounded(in.tcpPort->text());
+    for (const ConnectFields& f : {Desktop(context), Touch(context)}) {
+        f.linkType->setCurrentIndex(in.linkType->currentIndex());
+        f.device->setCurrentText(QString::fromStdString(context.state.serialDevice));
+        f.ip->setText(QString::fromStdString(s.ipAddress));
+        f.tcpPort->setText(QString::fromStdString(s.tcpPort));
+    }
+}
+
+void ListSerialDevices(QComboBox* box) {
+    const QString current = box->currentText();
+    box->clear();
+    box->addItem(QString()); // empty: the device of the COM port number
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        box->addItem(port.systemLocation());
+    }
+    box->setCurrentText(current);
+}
+
+void EnableAfterConnect(AppContext& context) {
+    Ui::PANEL& m = context.panels.PANEL();
+    for (QPushButton* b : {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet}) {
+        b->setEnabled(true);
+    }
+    context.panels.RecorderPanel().CBTNStartRecord->setEnabled(true);
+    SetAcceptUsable(context, true);
+    RefreshModeLabels(context);
+}
+
+void DimAfterDisconnect(AppContext& context) {
+    Ui::PANEL& m = context.panels.PANEL();
+    for (QPushButton* b : {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet, m.ButtonTeach}) {
+        b->setEnabled(false);
+    }
+    context.panels.RecorderPanel().CBTNStartRecord->setEnabled(false);
+    SetAcceptUsable(context, false);
+}
+
+// Opens the chosen link and checks the device; the connect buttons and labels follow.
+void Connect(AppContext& context) {
+    LinkOperationScope operation(context);
+    const link::LinkSettings& s = context.state.linkSettings;
+    int opened = 0;
+    if (s.commType == link::CommType::Tcp) {
+        opened = context.link.ConnectTcp();
+    } else {
+        Ui::PANEL& m = context.panels.PANEL();
+        m.comPortIndicator->setVisible(true);
+        opened = context.link.OpenSerialPort(s.comPort, s.baudIndex);
+        context.link.FlushSerial();
+    }
+    if (opened != 1) {
+        SetAcceptUsable(context, false);
+        return;
+    }
+    if (CheckDevice(context) == 1) {
+        EnableAfterConnect(context);
+    }
+}
+
+void Help(AppContext& context, int event, HelpTopic topic, QWidget* control) {
+    if (event == ui::kEventRightClick) {
+        ToggleHelp(context, topic, control);
+    }
+}
+
+void ReopenAtNewRate(AppContext& context) {
+    const link::LinkSettings& s = context.state.linkSettings;
+    context.link.OpenSerialPort(s.comPort, s.baudIndex);
+    context.link.FlushSerial();
+    context.link.CloseSerial();
+    if (context.link.OpenSerialPort(s.comPort, s.baudIndex) == 1) {
+        context.link.FlushSerial();
+        InUse(context).tryToConnect->setEnabled(true);
+    }
+}
+
+} // namespace
+
+void OpenConnectDialog(AppContext& context) {
+    const ConnectFields f = Desktop(context);
+    context.state.previousComPort = static_cast<std::uint16_t>(f.comPort->value());
+    context.state.previousBaudIndex = static_cast<std::uint16_t>(f.baud->currentIndex());
+    f.accept->setEnabled(false);
+    f.discard->setEnabled(true);
+    ListSerialDevices(f.device);
+    QWidget* dialog = context.panels.Widget(ui::PanelId::ConnectPanel);
+    dialog->show();
+    dialog->raise();
+}
+
+void CC_TOGGBTNConnect(AppContext& context, int event) {
+    QPushButton* toggle = context.panels.PANEL().TOGGBTNConnect;
+    StopTransferOnPress(context, event);
+    if (event == ui::kEventCommit) {
+        const bool wasOff = toggle->isChecked();
+        toggle->setChecked(true);
+        if (wasOff) {
+            OpenConnectDialog(context);
+        }
+    }
+    Help(context, event, HelpTopic::ConnectToggle, toggle);
+}
+
+void CC_NUMrs232comport(AppContext& context, int event) {
+    Help(context, event, HelpTopic::ComPortField, Desktop(context).comPort);
+}
+
+void CC_STRINGipAddress(AppContext& context, int event) {
+    if (event == ui::kEventCommit) {
+        TakeLinkChoice(context);
+    }
+}
+
+void CBF_StringPortNumber(AppContext& context, int event) {
+    if (event == ui::kEventCommit) {
+        TakeLinkChoice(context);
+        SetAcceptUsable(context, false);
+    }
+}
+
+void CC_DROPlinkType(AppContext& context, int event) {
+    if (event == ui::kEventCommit) {
+        TakeLinkChoice(context);
+        SetAcceptUsable(context, false);
+    }
+}
+
+void CC_serialDevice(AppContext& context, int event) {
+    if (event == ui::kEventCommit) {
+        TakeLinkChoice(context);
+        SetAcceptUsable(context, false);
+    }
+}
+
+void CC_CBTNTryToConnect(AppContext& context, int event) {
+    StopTransferOnPress(context, event);
+    if (event == ui::kEventCommit) {
+        if (context.state.LinkInUse()) {
+            ShowDialogStatus(context, "Link busy - try again when the exchange has ended!");
+            return;
+        }
+        context.state.transferState = kTransferStopped;
+        context.link.CloseSerial();
+        if (context.link.TcpConnected() > 0) {
+            context.link.DisconnectTcp();
+        }
+        ShowDialogStatus(context, "TRY TO CONNECT! ...");
+        TakeComAndBaud(context, InUse(context));
+        TakeLinkChoice(context);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Connect(context);
+    }
+    Help(context, event, HelpTopic::TryToConnect, Desktop(context).tryToConnect);
+}
+
+void CC_CBTNDisconnect(AppContext& context, int event) {
+    StopTransferOnPress(context, event);
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    if (context.state.LinkInUse()) {
+        ShowDialogStatus(context, "Link busy - try again when the exchange has ended!");
+        return;
+    }
+    context.state.transferState = kTransferStopped;
+    context.state.linkSettings.comPort =
+        static_cast<std::uint16_t>(InUse(context).comPort->value());
+    context.link.FlushSerial();
+    context.link.CloseSerial();
+    if (context.link.TcpConnected() > 0) {
+        context.link.DisconnectTcp();
+    }
+    ShowDialogStatus(context, "SENSOR DISCONNECTED!");
+    DimAfterDisconnect(context);
+}
+
+void CC_CBTNChangeBaudRate(AppContext& context, int event) {
+    if (event == ui::kEventLeftClick) {
+        context.state.transferState = kTransferStopped;
+        ShowDialogStatus(context, "Try to change baudrate...");
+        return;
+    }
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    if (context.state.LinkInUse()) {
+        ShowDialogStatus(context, "Link busy - try again when the exchange has ended!");
+        return;
+    }
+    LinkOperationScope operation(context);
+    AppState& s = context.state;
+    TakeComAndBaud(context, InUse(context));
+    if (link::ChangeSensorBaudRate(s.link, s.linkSettings.baudIndex) == 1) {
+        ShowDialogStatus(context, "Baudrate-change OK!");
+        // Over TCP the sensor's line ends at the serial server; the PC has no port to reopen.
+        if (s.linkSettings.commType == link::CommType::Rs232) {
+            ReopenAtNewRate(context);
+        }
+        SaveSettings(context);
+    }
+    ShowDialogStatus(context, s.link.Status().str());
+}
+
+void CC_CBTNAcceptComSetting(AppContext& context, int event) {
+    StopTransferOnPress(context, event);
+    if (event == ui::kEventCommit) {
+        AppState& s = context.state;
+        TakeComAndBaud(context, InUse(context));
+        if (!s.touchMode) {
+            context.panels.ConnectPanel().HelpText3->hide();
+        }
+        s.previousComPort = s.linkSettings.comPort;
+        SaveSettings(context);
+        context.panels.TSDPANEL().TTOGG_Connect->setChecked(false);
+        context.panels.PANEL().TOGGBTNConnect->setChecked(false);
+        context.panels.Widget(ui::PanelId::ConnectPanel)->hide();
+        context.panels.Widget(ui::PanelId::TouchConnectPanel)->hide();
+        SetLinkButtonsDimmed(context.panels, 0);
+    }
+    Help(context, event, HelpTopic::Accept, Desktop(context).accept);
+}
+
+void CC_CBTNDiscardComSetting(AppContext& context, int event) {
+    StopTransferOnPress(context, event);
+    if (event == ui::kEventCommit) {
+        AppState& s = context.state;
+        s.linkSettings.comPort = s.previousComPort;
+        s.linkSettings.baudIndex = s.previousBaudIndex;
+        const ConnectFields f = InUse(context);
+        f.comPort->setValue(s.previousComPort);
+        f.baud->setCurrentIndex(s.previousBaudIndex);
+        f.accept->setEnabled(false);
+        if (s.touchMode) {
+            context.panels.TSDPANEL().TTOGG_Connect->setChecked(false);
+            context.panels.Widget(ui::PanelId::TouchConnectPanel)->hide();
+        } else {
+            context.panels.ConnectPanel().HelpText3->hide();
+            context.panels.PANEL().TOGGBTNConnect->setChecked(false);
+            context.panels.Widget(ui::PanelId::ConnectPanel)->hide();
+        }
+    }
+    Help(context, event, HelpTopic::Discard, Desktop(context).discard);
+}
+
+void CC_CBTNGenerateHWInfoFile(AppContext& context, int event) {
+    // The content of such a file is not defined for these sensors: the button only stops a
+    // running transfer.
+    StopTransferOnPress(context, event);
+}
+
+void BindConnectDialog(AppContext& context) {
+    using Handler = void (*)(AppContext&, int);
+    auto bind = [&context](QWidget* control, Handler handler) {
+        ui::Bind(control, [&context, handler](int event) { handler(context, event); });
+    };
+    bind(context.panels.PANEL().TOGGBTNConnect, &CC_TOGGBTNConnect);
+    auto bindPage = [&bind](auto& p) {
+        bind(p.NUMrs232comport, &CC_NUMrs232comport);
+        bind(p.STRINGipAddress, &CC_STRINGipAddress);
+        bind(p.StringPortNumber, &CBF_StringPortNumber);
+        bind(p.DROPlinkType, &CC_DROPlinkType);
+        bind(p.serialDevice, &CC_serialDevice);
+        bind(p.CBTNTryToConnect, &CC_CBTNTryToConnect);
+        bind(p.CBTNDisconnect, &CC_CBTNDisconnect);
+        bind(p.CBTNChangeBaudRate, &CC_CBTNChangeBaudRate);
+        bind(p.CBTNAcceptComSetting, &CC_CBTNAcceptComSetting);
+        bind(p.CBTNDiscardComSetting, &CC_CBTNDiscardComSetting);
+    };
+    bindPage(context.panels.ConnectPanel());
+    bindPage(context.panels.TouchConnectPanel());
+    bind(context.panels.ConnectPanel().CBTNGenerateHWInfoFile, &CC_CBTNGenerateHWInfoFile);
+    Desktop(context).accept->setEnabled(false);
+    Touch(context).accept->setEnabled(false);
+}
+
+} // namespace korvo::app

@@ -1,0 +1,17 @@
+#pragma once
+// Sending to and getting from a parameter file: the file dialogs, the overwrite question and
+// the status texts around SaveParameterFile and LoadParameterFile.
+namespace korvo::app {
+
+struct AppContext;
+
+// Saves the current frame (the pages were read before). A cancelled dialog or a file that
+// could not be written says "Parameter saving to file failed!" and leaves any old file whole.
+void SaveParameterFileWithDialog(AppContext& context);
+
+// Loads a chosen file into the current frame. True when it was read ("Parameter read from
+// file!"); a cancelled dialog or a missing, unreadable or malformed file says "Parameter not
+// read from file!" and leaves the frame unchanged.
+bool LoadParameterFileWithDialog(AppContext& context);
+
+} // namespace korvo::app

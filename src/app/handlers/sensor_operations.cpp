@@ -1,0 +1,57 @@
+#include "app/handlers/sensor_operations.h"
+
+#include "app/app_context.h"
+#include "app/handlers/parameter_pages.h"
+#include "link/commands.h"
+
+namespace korvo::app {
+
+void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
+                        const link::ReceivedCurves& curves, std::string_view status) {
+    AppState& s = context.state;
+    if (result.masterCurve == link::CurveFetch::Received) {
+        s.masterAutoCurve = curves.master;
+    }
+    if (result.slaveCurve == link::CurveFetch::Received) {
+        s.slaveAutoCurve = curves.slave;
+    }
+    if (result.showFrame) {
+        ShowFrame(context);
+    }
+    context.status.ShowMain(status);
+}
+
+void GetFrame(AppContext& context, params::ParameterSource source) {
+    LinkOperationScope operation(context);
+    AppState& s = context.state;
+    link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
+    const link::GetFrameContext loop{s.transferState, s.teachRequested ? 1 : 0};
+    const link::GetFrameResult result = link::GetFrame(s.link, source, s.frame, curves, loop);
+    ShowGetFrameResult(context, result, curves, s.link.Status().str());
+}
+
+void SendFrame(AppContext& context, params::ParameterSource target) {
+    LinkOperationScope operation(context);
+    AppState& s = context.state;
+    link::SendFrame(s.link, target, s.frame);
+    context.status.ShowMain(s.link.Status().str());
+}
+
+void TeachSetpoint(AppContext& context) {
+    LinkOperationScope operation(context);
+    AppState& s = context.state;
+    link::TeachSetpoint(s.link, s.frame);
+    context.status.ShowMain(s.link.Status().str());
+    context.status.ShowTouch(s.link.Status().str());
+    ShowFrame(context);
+}
+
+void ResetOutputs(AppContext& context) {
+    LinkOperationScope operation(context);
+    AppState& s = context.state;
+    link::ResetOutputs(s.link);
+    context.status.ShowMain(s.link.Status().str());
+    context.status.ShowTouch(s.link.Status().str());
+}
+
+} // namespace korvo::app

@@ -1,0 +1,132 @@
+#include "app/settings_store.h"
+
+#include "app/app_context.h"
+#include "app/handlers/page_toggles.h"
+#include "params/app_settings.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QWidget>
+#include <algorithm>
+
+namespace korvo::app {
+namespace {
+
+// A window placed where no screen shows it could not be found again; it goes to the middle
+// of the primary screen instead. Absurd sizes are bounded by the screen.
+QRect VisibleGeometry(QRect wanted) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return wanted;
+    }
+    const QRect desktop = screen->virtualGeometry();
+    wanted.setWidth(std::clamp(wanted.width(), 200, std::max(200, desktop.width())));
+    wanted.setHeight(std::clamp(wanted.height(), 150, std::max(150, desktop.height())));
+    if (!desktop.intersects(wanted)) {
+        wanted.moveCenter(screen->availableGeometry().center());
+    }
+    return wanted;
+}
+
+void ShowLinkFields(AppContext& context) {
+    const link::LinkSettings& s = context.state.linkSettings;
+    ui::PanelSet& p = context.panels;
+    for (QSpinBox* port :
+         {p.ConnectPanel().NUMrs232comport, p.TouchConnectPanel().NUMrs232comport}) {
+        port->setValue(s.comPort);
+    }
+    for (QComboBox* baud : {p.ConnectPanel().DROPBaudRate, p.TouchConnectPanel().DROPBaudRate}) {
+        baud->setCurrentIndex(s.baudIndex);
+    }
+    const int type = s.commType == link::CommType::Tcp ? 1 : 0;
+    const QString device = QString::fromStdString(context.state.serialDevice);
+    const QString ip = QString::fromStdString(s.ipAddress);
+    const QString tcpPort = QString::fromStdString(s.tcpPort);
+    Ui::ConnectPanel& c = p.ConnectPanel();
+    Ui::TouchConnectPanel& t = p.TouchConnectPanel();
+    c.DROPlinkType->setCurrentIndex(type);
+    t.DROPlinkType->setCurrentIndex(type);
+    c.serialDevice->setCurrentText(device);
+    t.serialDevice->setCurrentText(device);
+    c.STRINGipAddress->setText(ip);
+    t.STRINGipAddress->setText(ip);
+    c.StringPortNumber->setText(tcpPort);
+    t.StringPortNumber->setText(tcpPort);
+}
+
+} // namespace
+
+std::filesystem::path SettingsPath(const AppContext& context) {
+    return std::filesystem::path(context.state.programDir.toStdWString()) /
+           std::string(params::kSettingsFileName);
+}
+
+bool LoadSettings(AppContext& context) {
+    const params::SettingsLoad load = params::LoadSettings(SettingsPath(context));
+    const params::AppSettings& s = load.settings;
+    AppState& state = context.state;
+    state.linkSettings.commType = s.commType;
+    state.linkSettings.comPort = static_cast<std::uint16_t>(s.comPort);
+    state.linkSettings.baudIndex = static_cast<std::uint16_t>(s.baudIndex);
+    state.linkSettings.ipAddress = s.ipAddress;
+    state.linkSettings.tcpPort = s.tcpPort;
+    state.serialDevice = s.serialDevice;
+    state.serviceCode = s.serviceCode;
+    ShowLinkFields(context);
+
+    QWidget* main = context.panels.Widget(ui::PanelId::PANEL);
+    if (load.RestorePosition() || load.RestoreSize()) {
+        QRect g = main->geometry();
+        if (load.RestorePosition()) {
+            g.moveTo(s.panelX, s.panelY);
+        }
+        if (load.RestoreSize()) {
+            g.setSize({s.panelWidth, s.panelHeight});
+        }
+        main->setGeometry(VisibleGeometry(g));
+    }
+    if (load.hasTouchMode) {
+        state.touchMode = s.touchMode;
+    }
+    if (load.hasZoom) {
+        state.zoom = s.zoom;
+        ShowZoom(context);
+    }
+    return load.Maximise();
+}
+
+bool SaveSettings(AppContext& context) {
+    AppState& state = context.state;
+    ui::PanelSet& p = context.panels;
+    const QSpinBox* port =
+        state.touchMode ? p.TouchConnectPanel().NUMrs232comport : p.ConnectPanel().NUMrs232comport;
+    const QComboBox* baud =
+        state.touchMode ? p.TouchConnectPanel().DROPBaudRate : p.ConnectPanel().DROPBaudRate;
+    state.linkSettings.comPort = static_cast<std::uint16_t>(port->value());
+    state.linkSettings.baudIndex = static_cast<std::uint16_t>(baud->currentIndex());
+
+    const QWidget* main = p.Widget(ui::PanelId::PANEL);
+    // A maximised window is stored maximised; its place for later is the normal geometry.
+    const QRect g = main->isMaximized() ? main->normalGeometry() : main->geometry();
+    params::AppSettings s;
+    s.commType = state.linkSettings.commType;
+    s.comPort = state.linkSettings.comPort;
+    s.baudIndex = state.linkSettings.baudIndex;
+    s.ipAddress = state.linkSettings.ipAddress;
+    s.tcpPort = state.linkSettings.tcpPort;
+    s.serialDevice = state.serialDevice;
+    s.panelMax = main->isMaximized();
+    s.touchMode = state.touchMode;
+    s.zoom = state.zoom;
+    s.panelX = g.x();
+    s.panelY = g.y();
+    s.panelWidth = g.width();
+    s.panelHeight = g.height();
+    s.serviceCode = state.serviceCode;
+    return params::SaveSettings(SettingsPath(context), s);
+}
+
+} // namespace korvo::app

@@ -1,0 +1,49 @@
+#include "ui/control_style.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
+namespace korvo::ui {
+namespace {
+
+QColor Colour(std::uint32_t rgb) {
+    return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
+}
+
+// Background and text colour live in the style sheet of controls that have one, in the
+// palette of all others; both are kept so either way shows the colour.
+void SetSheetColour(QWidget* control, const char* property, std::uint32_t rgb) {
+    control->setProperty(property, Colour(rgb).name());
+    const QString background = control->property("korvoBackground").toString();
+    const QString text = control->property("korvoText").toString();
+    QString sheet;
+    if (!background.isEmpty()) {
+        sheet += QStringLiteral("background-color: %1;").arg(background);
+    }
+    if (!text.isEmpty()) {
+        sheet += QStringLiteral("color: %1;").arg(text);
+    }
+    const QString extra = control->property("korvoSheetExtra").toString();
+    control->setStyleSheet(sheet + extra);
+}
+
+} // namespace
+
+void SetBackgroundColour(QWidget* control, std::uint32_t rgb) {
+    SetSheetColour(control, "korvoBackground", rgb);
+}
+
+void SetTextColour(QWidget* control, std::uint32_t rgb) {
+    SetSheetColour(control, "korvoText", rgb);
+}
+
+void SetLamp(QWidget* lamp, bool on, std::uint32_t rgb) {
+    const int radius = lamp->width() / 2;
+    lamp->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #202020; "
+                                       "border-radius: %2px;")
+                            .arg(on ? Colour(rgb).name() : QStringLiteral("#404040"))
+                            .arg(radius));
+}
+
+} // namespace korvo::ui
