@@ -1,6 +1,8 @@
 // The simulated pair's state: parameter sets, teach, thresholds, identity, calibration records
 // and the XFLASH, all driven through request bytes as a client would.
 #include "calib/calibration_record.h"
+#include "link/device_check.h"
+#include "link/device_state.h"
 #include "params/parameter_frame.h"
 #include "sim/xflash.h"
 #include "sim_test_support.h"
@@ -103,11 +105,23 @@ TEST(SimDevice, FirmwareTextIs72BytesNulPadded) {
     EXPECT_EQ(text.find_first_not_of('\0', config.identity.firmware.size()), std::string::npos);
 }
 
-TEST(SimDevice, DefaultFirmwareTextNamesAnAcceptedDesignation) {
+TEST(SimDevice, DefaultIdentityPassesThePanelsDeviceCheckRules) {
     SimHarness sim;
-    const auto reply = sim.Exchange(7);
-    const std::string text(reply.data.begin(), reply.data.end());
-    EXPECT_EQ(text.substr(0, 19), "KORVO-DX-8-HUB7-3Q.");
+    const auto firmware = sim.Exchange(7);
+    const std::string raw(firmware.data.begin(), firmware.data.end());
+    const std::string text = link::BuildFirmwareText(raw);
+    EXPECT_EQ(text, "KORVO-DX-8-HUB7-3Q.V4   2014-10-17");
+    EXPECT_EQ(link::ClassifyDesignation(text), link::Designation::MasterSlave);
+    link::HardwareInfo info;
+    const auto hardware = sim.Exchange(10);
+    ASSERT_EQ(hardware.data.size(), info.bytes().size());
+    std::copy(hardware.data.begin(), hardware.data.end(), info.bytes().begin());
+    EXPECT_EQ(info.FamilyCode(), 402058);
+    EXPECT_EQ(info.ModelCode(), 801726);
+    EXPECT_GE(info.FirmwareVersion(), 400);
+    EXPECT_LE(info.FirmwareVersion(), 409);
+    EXPECT_EQ(info.PixelCount(), 4096);
+    EXPECT_EQ(info.VideoResolution(), 1024);
 }
 
 TEST(SimDevice, HardwareInfoCarriesTheIdentity) {

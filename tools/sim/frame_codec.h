@@ -1,14 +1,18 @@
 #pragma once
 // Reply frames as the sensor electronics sends them, and the decoded form of a request.
+#include "link/orders.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace korvo::sim {
 
-// Error codes carried in the param of an error reply (order 0).
-inline constexpr std::uint16_t kErrorInvalidOrder = 0; // unknown order, param or request size
-inline constexpr std::uint16_t kErrorComm = 25;        // damaged request: header or data CRC
+// Error replies (order 0) carry the code in their param: unknown order, param or request
+// size; and a damaged request (header or data CRC), which the panel reads as a hint to
+// reduce the baud rate.
+using link::kErrorInvalidOrder;
+inline constexpr std::uint16_t kErrorComm = link::kErrorReduceBaudRate;
 
 struct Request {
     std::uint8_t order = 0;

@@ -2,13 +2,13 @@
 // The serial line the sim pretends to sit behind: 8N1, ten bit times per byte. A request
 // occupies the line for its own length, and a reply cannot finish before its last byte could
 // have been clocked out after that.
-#include <array>
+#include "link/baud_rate.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace korvo::sim {
 
-inline constexpr std::array<std::uint32_t, 5> kBaudRates{9600, 19200, 38400, 57600, 115200};
 inline constexpr double kBitsPerByte = 10.0;
 
 class LineSpeed {
@@ -20,8 +20,8 @@ class LineSpeed {
     double ByteSeconds() const { return baud_ == 0 ? 0.0 : kBitsPerByte / baud_; }
     // A paced line follows the sensor's baud-rate change; an unpaced one stays unpaced.
     void SwitchToIndex(std::uint16_t index) {
-        if (baud_ != 0 && index < kBaudRates.size()) {
-            baud_ = kBaudRates[index];
+        if (baud_ != 0 && index < link::kBaudIndexCount) {
+            baud_ = static_cast<std::uint32_t>(link::BaudRateForIndex(index));
         }
     }
 

@@ -1,6 +1,9 @@
 #include "sim/sim_device.h"
 
+#include "link/baud_rate.h"
 #include "link/byte_order.h"
+#include "link/device_state.h"
+#include "link/orders.h"
 #include "sim/line_reading.h"
 #include "sim/video_synth.h"
 
@@ -14,7 +17,6 @@ using params::Sensor;
 using params::SensorField;
 
 constexpr std::uint16_t kMaxThresholdPercent = 255;
-constexpr std::uint16_t kBaudIndexCount = 5;
 
 enum VideoKind : std::uint16_t {
     kVideoBoth = 0,
@@ -43,41 +45,41 @@ SimDevice::SimDevice(const DeviceConfig& config)
 
 DeviceReply SimDevice::Handle(const Request& r, double now) {
     switch (r.order) {
-    case 1:
+    case link::kOrderWriteFrameRam:
         return WriteFrame(r, ram_);
-    case 2:
+    case link::kOrderReadFrameRam:
         return ReadFrame(r, ram_);
-    case 3:
+    case link::kOrderWriteFrameEeprom:
         return WriteFrame(r, eeprom_);
-    case 4:
+    case link::kOrderReadFrameEeprom:
         return ReadFrame(r, eeprom_);
-    case 5:
+    case link::kOrderEcho:
         return r.data.empty() ? Reply(r) : DeviceReply::Error(kErrorInvalidOrder);
-    case 6:
+    case link::kOrderTeachSetpoint:
         return Teach(r, now);
-    case 7:
+    case link::kOrderFirmwareInfo:
         return FirmwareInfo(r);
-    case 8:
+    case link::kOrderMeasurement:
         return Measure(r, now);
-    case 9:
+    case link::kOrderVideo:
         return Video(r, now);
-    case 10:
+    case link::kOrderHardwareInfo:
         return HardwareInfo(r);
-    case 11:
+    case link::kOrderResetOutputs:
         return ResetOutputs(r);
-    case 13:
+    case link::kOrderSaveMasterVideoThreshold:
         return SaveVideoThreshold(r, Sensor::Master);
-    case 14:
+    case link::kOrderSaveSlaveVideoThreshold:
         return SaveVideoThreshold(r, Sensor::Slave);
-    case 23:
+    case link::kOrderWriteCalibrationRecord:
         return WriteRecord(r);
-    case 24:
+    case link::kOrderReadCalibrationRecords:
         return ReadRecords(r);
-    case 180:
+    case link::kOrderEraseXFlashPage:
         return ErasePage(r);
-    case 182:
+    case link::kOrderWriteXFlashBlock:
         return WriteBlock(r);
-    case 190:
+    case link::kOrderChangeBaudRate:
         return ChangeBaud(r);
     default:
         return DeviceReply::Error(kErrorInvalidOrder);
@@ -144,8 +146,8 @@ DeviceReply SimDevice::FirmwareInfo(const Request& r) const {
     if (!PlainRequest(r)) {
         return DeviceReply::Error(kErrorInvalidOrder);
     }
-    std::vector<std::uint8_t> text(kFirmwareTextSize, 0);
-    const std::size_t n = std::min(config_.identity.firmware.size(), kFirmwareTextSize);
+    std::vector<std::uint8_t> text(link::kFirmwareTextSize, 0);
+    const std::size_t n = std::min(config_.identity.firmware.size(), link::kFirmwareTextSize);
     std::copy_n(config_.identity.firmware.begin(), n, text.begin());
     return Reply(r, std::move(text));
 }
@@ -213,7 +215,7 @@ DeviceReply SimDevice::HardwareInfo(const Request& r) const {
         return DeviceReply::Error(kErrorInvalidOrder);
     }
     const Identity& id = config_.identity;
-    std::vector<std::uint8_t> info(kHardwareInfoSize, 0);
+    std::vector<std::uint8_t> info(link::HardwareInfo::kSize, 0);
     WriteU32(&info[0], static_cast<std::uint32_t>(id.family));
     WriteU32(&info[4], static_cast<std::uint32_t>(id.model));
     WriteU16(&info[10], static_cast<std::uint16_t>(id.firmwareVersion));
@@ -278,7 +280,7 @@ DeviceReply SimDevice::WriteBlock(const Request& r) {
 }
 
 DeviceReply SimDevice::ChangeBaud(const Request& r) {
-    if (!r.data.empty() || r.param >= kBaudIndexCount) {
+    if (!r.data.empty() || r.param >= link::kBaudIndexCount) {
         return DeviceReply::Error(kErrorInvalidOrder);
     }
     baudIndex_ = r.param;

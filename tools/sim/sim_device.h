@@ -44,9 +44,6 @@ struct DeviceReply {
     bool IsError() const { return order == 0; }
 };
 
-inline constexpr std::size_t kFirmwareTextSize = 72;
-inline constexpr std::size_t kHardwareInfoSize = 32;
-
 class SimDevice {
   public:
     explicit SimDevice(const DeviceConfig& config);

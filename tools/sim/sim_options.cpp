@@ -1,5 +1,6 @@
 #include "sim/sim_options.h"
 
+#include "link/device_state.h"
 #include "link/sensor_link.h"
 
 #include <algorithm>
@@ -206,9 +207,9 @@ bool Parser::One(std::string_view name, std::optional<std::string_view> inlineVa
         {"--pty-link", [&] { return Next(name, v) && (o.pty = true, o.ptyLink = v, true); }},
         {"--firmware",
          [&] {
-             return Next(name, v) &&
-                    (v.size() <= kFirmwareTextSize ? (id.firmware = v, true)
-                                                   : Fail("--firmware: longer than 72 bytes"));
+             return Next(name, v) && (v.size() <= link::kFirmwareTextSize
+                                          ? (id.firmware = v, true)
+                                          : Fail("--firmware: longer than 72 bytes"));
          }},
         {"--family",
          [&] { return Next(name, v) && Number<I32>(name, v, id.family, INT32_MIN, INT32_MAX); }},
