@@ -11,7 +11,7 @@ namespace {
 
 // Paced bytes go out in slices of at least this length, so a fast line does not cost one
 // wake-up per byte; the last byte still leaves no earlier than the line allows.
-constexpr double kMinSliceSeconds = 0.0005;
+constexpr double kMinSliceSeconds = 0.002;
 constexpr std::size_t kReadChunk = 4096;
 // A client that never pauses must not keep the loop from writing replies (or serving the other
 // channel): after this many chunks the loop gets control back and polls again.
