@@ -1,0 +1,244 @@
+// Start-up, device check on the panels, close and the settings file, against korvo-sim over
+// TCP and over a pseudo-terminal.
+#include "shell_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+using korvo::test::RunningApp;
+using korvo::test::SimProcess;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
+
+    bool StartSimAndApp(const QStringList& simArgs, bool overPty = false) {
+        QStringList args = simArgs;
+        args << (overPty ? QStringLiteral("--pty") : QStringLiteral("--tcp"));
+        if (!overPty) {
+            args << QStringLiteral("127.0.0.1:0");
+        }
+        if (!sim_.Start(args, logFile())) {
+            return false;
+        }
+        const auto settings = overPty ? korvo::test::SerialDeviceSettings(sim_.ptyPath())
+                                      : korvo::test::TcpSettings(sim_.tcpPort());
+        return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
+    }
+
+    bool LinkButtonsUsable() {
+        auto& m = app_.panels().PANEL();
+        return m.BTNSend->isEnabled() && m.BTNGet->isEnabled() && m.ButtonTeach->isEnabled();
+    }
+
+    QWidget* Panel(korvo::ui::PanelId id) { return app_.panels().Widget(id); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    SimProcess sim_;
+    RunningApp app_;
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void cleanup() {
+        app_.app.reset();
+        app_.popups = {};
+        sim_.Stop();
+        dir_.reset();
+    }
+
+    void acceptedPairOverTcpShowsFirmwareAndLeavesDialogClosed() {
+        QVERIFY(StartSimAndApp({}));
+        QCOMPARE(app_.startResult, 1);
+        QWidget* main = Panel(korvo::ui::PanelId::PANEL);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->windowTitle(), QStringLiteral("KORVO-DX-Master-Slave-Series CONTROL-PANEL"));
+        QVERIFY(Panel(korvo::ui::PanelId::Para0Panel)->isVisible());
+        QVERIFY(!Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
+        // Designation, point, version token, three blanks, the third token.
+        QCOMPARE(app_.mainStatus(), QStringLiteral("KORVO-DX-8-HUB7-3Q.V4   2014-10-17"));
+        QVERIFY(LinkButtonsUsable());
+        QVERIFY(app_.popups.messages.empty());
+        // Echo, firmware, hardware, records, then the parameter set from RAM.
+        const QStringList requests = korvo::test::LoggedRequests(logFile());
+        QVERIFY2(requests.mid(0, 5) ==
+                     QStringList({"order=5 param=0", "order=7 param=0", "order=10 param=0",
+                                  "order=24 param=2", "order=2 param=0"}),
+                 qPrintable(requests.join(", ")));
+    }
+
+    void acceptedPairOverPseudoTerminal() {
+        QVERIFY(StartSimAndApp({}, true));
+        QCOMPARE(app_.startResult, 1);
+        QCOMPARE(app_.panels().PANEL().comPortIndicator->toolTip(), sim_.ptyPath());
+        QVERIFY(LinkButtonsUsable());
+        QVERIFY(!Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
+    }
+
+    void silentSensorTimesOutAndOpensTheDialog() {
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(StartSimAndApp({QStringLiteral("--silent")}, true));
+        QCOMPARE(app_.startResult, 0);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("TIMEOUT!"));
+        QVERIFY(Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
+        QVERIFY(!app_.panels().ConnectPanel().CBTNAcceptComSetting->isEnabled());
+        QVERIFY(!LinkButtonsUsable());
+        // Only the echo went out.
+        QCOMPARE(korvo::test::LoggedRequests(logFile()), QStringList{"order=5 param=0"});
+        QVERIFY(app_.panels().ConnectPanel().statusBox->toPlainText().contains("TIMEOUT!"));
+        qInfo("start-up without answer took %lld ms", static_cast<long long>(t.elapsed()));
+    }
+
+    void missingSerialDeviceReportsOpenErrorWithoutCheck() {
+        QVERIFY(korvo::test::WriteSettings(
+            dir_->path(), korvo::test::SerialDeviceSettings(QStringLiteral("/dev/korvo-none"))));
+        QVERIFY(app_.Start(dir_->path()));
+        QVERIFY(app_.startResult < 0);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("No serial port found"));
+        QVERIFY(Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
+        QVERIFY(app_.panels().PANEL().TOGGBTNConnect->isChecked());
+    }
+
+    void refusedDevices_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("buttonsUsable");
+        QTest::newRow("other DX model")
+            << QStringList{"--firmware", "KORVO-DX-4-ABC.V4.05 X Y"}
+            << "Incompatible hardware detected!\nPlease use KORVO-DX-Rivev software!"
+            << "Please use KORVO-DX-Rivev software!" << false;
+        QTest::newRow("QF family") << QStringList{"--firmware", "KORVO-QF-2.V1.00 A B"}
+                                   << "Incompatible hardware detected!\nPlease use "
+                                      "KORVO-QF-Rivev software!"
+                                   << "Please use KORVO-QF-Rivev software!" << false;
+        QTest::newRow("RPN tool") << QStringList{"--firmware", "RPN12.V4.1 A B"}
+                                  << "Halvex RPN-TOOL firmware-version detected!\nPlease use "
+                                     "RPN-TOOL-V4.x software!"
+                                  << "Please use RPN-TOOL-V4.x software!" << true;
+        QTest::newRow("Veltora") << QStringList{"--firmware", "VELTORA-9.V2.0 A B"}
+                                 << "Incompatible hardware detected!\nPlease use "
+                                    "VELTORA-Rivev software version!"
+                                 << "Please use VELTORA-Rivev software version!" << false;
+        QTest::newRow("firmware 3.99")
+            << QStringList{"--fw-version", "399"}
+            << "Incompatible firmware detected!\nPlease use KORVO-DX-MS-Rivev software Ver. "
+               "3.xx !"
+            << "Please use KORVO-DX-MS-Rivev Ver. 3.xx !" << false;
+        QTest::newRow("firmware 4.10")
+            << QStringList{"--fw-version", "410"}
+            << "Incompatible or newer firmware detected!\nPlease use KORVO-DX-MS-Rivev "
+               "software newer than V4.0 !"
+            << "Please use KORVO-DX-MS-Rivev software newer than V4.0 !" << false;
+    }
+
+    void refusedDevices() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, popup);
+        QFETCH(QString, status);
+        QFETCH(bool, buttonsUsable);
+        QVERIFY(StartSimAndApp(simArgs));
+        QCOMPARE(app_.startResult, 0);
+        QCOMPARE(app_.popups.messages.size(), std::size_t{1});
+        QCOMPARE(app_.popups.messages[0].title, QStringLiteral("Attention !!!"));
+        QCOMPARE(app_.popups.messages[0].text, popup);
+        QVERIFY2(app_.panels().ConnectPanel().statusBox->toPlainText().contains(status),
+                 qPrintable(app_.panels().ConnectPanel().statusBox->toPlainText()));
+        QCOMPARE(LinkButtonsUsable(), buttonsUsable);
+        QVERIFY(Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
+        QVERIFY(!app_.panels().ConnectPanel().CBTNAcceptComSetting->isEnabled());
+    }
+
+    void firmware400IsAcceptedWithVideoModeSelectorsDimmed() {
+        QVERIFY(StartSimAndApp({QStringLiteral("--fw-version"), QStringLiteral("400")}));
+        QCOMPARE(app_.startResult, 1);
+        QVERIFY(!app_.panels().Para1Panel().DROPvthdmodeA->isEnabled());
+        QVERIFY(!app_.panels().Para2Panel().DROPvthdmodeB->isEnabled());
+    }
+
+    void familyTextsReachTheCalibrationPage() {
+        QVERIFY(StartSimAndApp({}));
+        const QString info = app_.panels().CalibPanel().TBOXCalibration->toPlainText();
+        QVERIFY2(info.startsWith(QStringLiteral("- - -  KORVO-DX-8-HUB7-3Q  - - -")),
+                 qPrintable(info));
+        QCOMPARE(app_.panels().Para1Panel().ringOperationModeA->itemText(1),
+                 QStringLiteral("HIGH GAIN"));
+    }
+
+    void closingSavesSettingsThatTheNextStartRestores() {
+        QVERIFY(StartSimAndApp({}));
+        QWidget* main = Panel(korvo::ui::PanelId::PANEL);
+        main->setGeometry(40, 60, 800, 560);
+        QTest::mouseClick(app_.panels().PANEL().TOGGBTNZoom, Qt::LeftButton);
+        QVERIFY(app_.state().zoom);
+        QVERIFY(main->close());
+
+        const auto saved =
+            korvo::params::LoadSettings(korvo::test::SettingsFile(dir_->path()).toStdString());
+        QVERIFY(saved.read());
+        QCOMPARE(saved.settings.commType, korvo::link::CommType::Tcp);
+        QCOMPARE(saved.settings.tcpPort, std::to_string(sim_.tcpPort()));
+        QCOMPARE(saved.settings.ipAddress, std::string("127.0.0.1"));
+        QVERIFY(saved.settings.zoom);
+        QVERIFY(!saved.settings.panelMax);
+        QCOMPARE(saved.settings.panelWidth, 800);
+        QCOMPARE(saved.settings.panelHeight, 560);
+        QCOMPARE(saved.settings.panelX, 40);
+        QCOMPARE(saved.settings.panelY, 60);
+
+        app_.app.reset();
+        QVERIFY(app_.Start(dir_->path()));
+        QCOMPARE(app_.startResult, 1);
+        QCOMPARE(Panel(korvo::ui::PanelId::PANEL)->geometry(), QRect(40, 60, 800, 560));
+        QVERIFY(app_.panels().PANEL().TOGGBTNZoom->isChecked());
+        QVERIFY(app_.panels().TouchGraphPanel().TOGGBTNZoom->isChecked());
+        QCOMPARE(app_.panels().ConnectPanel().StringPortNumber->text(),
+                 QString::number(sim_.tcpPort()));
+        QCOMPARE(app_.panels().ConnectPanel().DROPlinkType->currentIndex(), 1);
+    }
+
+    void missingSettingsFileLeavesStartValuesInTheFields() {
+        // No settings file: COM 1 at 115200; whatever /dev/ttyS0 does here, the fields say so.
+        QVERIFY(app_.Start(dir_->path()));
+        QCOMPARE(app_.panels().ConnectPanel().NUMrs232comport->value(), 1);
+        QCOMPARE(app_.panels().ConnectPanel().DROPBaudRate->currentText(),
+                 QStringLiteral("115200"));
+        QCOMPARE(app_.panels().ConnectPanel().StringPortNumber->text(), QStringLiteral("10001"));
+    }
+
+    void rightDoubleClickRestoresTheStandardSize() {
+        QVERIFY(StartSimAndApp({}));
+        QWidget* main = Panel(korvo::ui::PanelId::PANEL);
+        main->resize(900, 650);
+        QTest::mouseDClick(main, Qt::RightButton, {}, QPoint(700, 520));
+        QCOMPARE(main->size(), QSize(777, 534));
+    }
+
+    void closingDuringAReplyWaitEndsTheWaitAtOnce() {
+        // The sensor never answers a parameter read: the get waits for its time-out.
+        QVERIFY(StartSimAndApp({QStringLiteral("--silent-order"), QStringLiteral("2")}));
+        QCOMPARE(app_.startResult, 1);
+        QWidget* main = Panel(korvo::ui::PanelId::PANEL);
+        QTimer::singleShot(200, main, [main] { main->close(); });
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(app_.panels().PANEL().BTNGet, Qt::LeftButton);
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(app_.state().link.QuitRequested());
+        QVERIFY(QFile::exists(korvo::test::SettingsFile(dir_->path())));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
