@@ -16,15 +16,22 @@ namespace korvo::app {
 namespace {
 
 // A window placed where no screen shows it could not be found again; it goes to the middle
-// of the primary screen instead. Absurd sizes are bounded by the screen.
-QRect VisibleGeometry(QRect wanted) {
+// of the primary screen instead. A size too small to use keeps the form's size, and a size
+// beyond the desktop is bounded by it.
+constexpr int kMinimumWidth = 200;
+constexpr int kMinimumHeight = 150;
+
+QRect VisibleGeometry(QRect wanted, QSize formSize) {
+    if (wanted.width() < kMinimumWidth || wanted.height() < kMinimumHeight) {
+        wanted.setSize(formSize);
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return wanted;
     }
     const QRect desktop = screen->virtualGeometry();
-    wanted.setWidth(std::clamp(wanted.width(), 200, std::max(200, desktop.width())));
-    wanted.setHeight(std::clamp(wanted.height(), 150, std::max(150, desktop.height())));
+    wanted.setWidth(std::min(wanted.width(), std::max(kMinimumWidth, desktop.width())));
+    wanted.setHeight(std::min(wanted.height(), std::max(kMinimumHeight, desktop.height())));
     if (!desktop.intersects(wanted)) {
         wanted.moveCenter(screen->availableGeometry().center());
     }
@@ -79,6 +86,7 @@ bool LoadSettings(AppContext& context) {
 
     QWidget* main = context.panels.Widget(ui::PanelId::PANEL);
     if (load.RestorePosition() || load.RestoreSize()) {
+        const QSize formSize = main->size();
         QRect g = main->geometry();
         if (load.RestorePosition()) {
             g.moveTo(s.panelX, s.panelY);
@@ -86,7 +94,7 @@ bool LoadSettings(AppContext& context) {
         if (load.RestoreSize()) {
             g.setSize({s.panelWidth, s.panelHeight});
         }
-        main->setGeometry(VisibleGeometry(g));
+        main->setGeometry(VisibleGeometry(g, formSize));
     }
     if (load.hasTouchMode) {
         state.touchMode = s.touchMode;

@@ -139,8 +139,18 @@ class ScriptedPopups final : public app::Popups {
     }
 };
 
-inline params::AppSettings TcpSettings(int port) {
+// A window as the operator left it: normal, at its standard size.
+inline params::AppSettings WindowSettings() {
     params::AppSettings s;
+    s.panelX = 100;
+    s.panelY = 80;
+    s.panelWidth = 777;
+    s.panelHeight = 534;
+    return s;
+}
+
+inline params::AppSettings TcpSettings(int port) {
+    params::AppSettings s = WindowSettings();
     s.commType = link::CommType::Tcp;
     s.ipAddress = "127.0.0.1";
     s.tcpPort = std::to_string(port);
@@ -148,7 +158,7 @@ inline params::AppSettings TcpSettings(int port) {
 }
 
 inline params::AppSettings SerialDeviceSettings(const QString& device) {
-    params::AppSettings s;
+    params::AppSettings s = WindowSettings();
     s.commType = link::CommType::Rs232;
     s.serialDevice = device.toStdString();
     return s;

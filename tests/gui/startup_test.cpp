@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -215,6 +216,20 @@ class StartupTest : public QObject {
         QCOMPARE(app_.panels().ConnectPanel().DROPBaudRate->currentText(),
                  QStringLiteral("115200"));
         QCOMPARE(app_.panels().ConnectPanel().StringPortNumber->text(), QStringLiteral("10001"));
+    }
+
+    void unusableWindowGeometryInTheSettingsIsNotApplied() {
+        QVERIFY(sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, logFile()));
+        auto settings = korvo::test::TcpSettings(sim_.tcpPort());
+        settings.panelWidth = 0;
+        settings.panelHeight = 3;
+        settings.panelX = -50000;
+        settings.panelY = 90000;
+        QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
+        QVERIFY(app_.Start(dir_->path()));
+        QWidget* main = Panel(korvo::ui::PanelId::PANEL);
+        QCOMPARE(main->size(), QSize(777, 534));
+        QVERIFY(main->screen()->virtualGeometry().intersects(main->geometry()));
     }
 
     void rightDoubleClickRestoresTheStandardSize() {
