@@ -6,10 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 
 namespace korvo::testing {
 
 enum class LinkKind { Tcp, Pty };
+
+inline void PrintTo(LinkKind kind, std::ostream* os) {
+    *os << (kind == LinkKind::Tcp ? "TCP" : "pty");
+}
 
 class SimProcess {
   public:
