@@ -125,3 +125,19 @@ TEST(CtlLinkFailure, AMissingSerialDeviceIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CtlHardwareReply, AReplyOfAnotherOrderLeavesTheFamilySettingsAndTheCheckGoesOn) {
+    auto sim = SimProcess::Start(LinkKind::Tcp, {"--reply-order", "10:11"});
+    ASSERT_NE(sim, nullptr);
+    const CtlRun run = RunCtl(sim->CtlLinkArgs() + QStringList{"info"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.LastErrLine(), "KORVO-DX-8-HUB7-3Q.V4   2014-10-17");
+    // The 10-bit video of the sensor family is not applied: the start value stays.
+    EXPECT_TRUE(run.out.contains("Video full scale: 256\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Sensor info 0: \n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("MASTER calibration: A=1055")) << run.out.toStdString();
+}
+
+} // namespace
