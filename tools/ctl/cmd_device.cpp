@@ -77,10 +77,9 @@ void PrintCheckFindings(const Session& s, const link::DeviceCheckResult& result,
 
 int RunInfo(Session& s) {
     CheckReport report(s);
-    link::DeviceCheckContext context{
-        s.Link(), s.device, s.masterRecord, s.slaveRecord,
-        s.frame,  s.curves, report,         [&s](double sec) {
-                                         s.Pause(sec); }};
+    const auto pause = [&s](double seconds) { s.Pause(seconds); };
+    link::DeviceCheckContext context{s.Link(), s.device, s.masterRecord, s.slaveRecord,
+                                     s.frame,  s.curves, report,         pause};
     const link::DeviceCheckResult result = link::CheckDevice(context);
     PrintCheckFindings(s, result, report.frameReceived);
     return ExitFor(result.Accepted());
