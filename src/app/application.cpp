@@ -8,6 +8,7 @@
 #include "app/handlers/mode_selectors.h"
 #include "app/handlers/page_toggles.h"
 #include "app/handlers/parameter_pages.h"
+#include "app/handlers/touch_navigation.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
 #include "measure/video_curves.h"
@@ -53,6 +54,12 @@ void Application::BindHandlers() {
     BindHelpBoxes(c);
     BindConnectDialog(c);
     BindModeSelectors(c);
+    BindTouchNavigation(c);
+    ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) {
+        if (event == ui::kEventRightDoubleClick) {
+            CC_PANEL(event);
+        }
+    });
 }
 
 void Application::InitialiseApplication() {
@@ -107,9 +114,7 @@ void Application::ShowLayout(int startupResult) {
             t.TTOGG_Num->setFocus();
         } else {
             t.TTOGG_Connect->setChecked(true);
-            QWidget* page = panels_.Widget(ui::PanelId::TouchConnectPanel);
-            page->show();
-            page->raise();
+            OpenTouchConnectPage(*context_);
         }
         return;
     }

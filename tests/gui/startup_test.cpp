@@ -232,6 +232,54 @@ class StartupTest : public QObject {
         QVERIFY(main->screen()->virtualGeometry().intersects(main->geometry()));
     }
 
+    void touchModeStartsOnTheNumericPageAndCanBeLeft() {
+        QVERIFY(sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, logFile()));
+        auto settings = korvo::test::TcpSettings(sim_.tcpPort());
+        settings.touchMode = true;
+        QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
+        QVERIFY(app_.Start(dir_->path()));
+        QCOMPARE(app_.startResult, 1);
+        auto& t = app_.panels().TSDPANEL();
+        QVERIFY(Panel(korvo::ui::PanelId::TSDPANEL)->isVisible());
+        QVERIFY(Panel(korvo::ui::PanelId::TouchNumPanel)->isVisible());
+        QVERIFY(t.TTOGG_Num->isChecked());
+        QVERIFY(!Panel(korvo::ui::PanelId::TouchConnectPanel)->isVisible());
+
+        QTest::mouseClick(t.TTOGG_Graph, Qt::LeftButton);
+        QVERIFY(Panel(korvo::ui::PanelId::TouchGraphPanel)->isVisible());
+        QVERIFY(Panel(korvo::ui::PanelId::TouchValuesPanel)->isVisible());
+        QVERIFY(!Panel(korvo::ui::PanelId::TouchNumPanel)->isVisible());
+        QVERIFY(!t.TTOGG_Num->isChecked());
+
+        QTest::mouseClick(t.BTNexittouch, Qt::LeftButton);
+        QVERIFY(!app_.state().touchMode);
+        QVERIFY(!Panel(korvo::ui::PanelId::TSDPANEL)->isVisible());
+        QVERIFY(!app_.panels().PANEL().TOGGBTNtouchpanel->isChecked());
+        QVERIFY(t.TTOGG_Num->isChecked());
+
+        QTest::mouseClick(app_.panels().PANEL().TOGGBTNtouchpanel, Qt::LeftButton);
+        QVERIFY(app_.state().touchMode);
+        QVERIFY(Panel(korvo::ui::PanelId::TouchNumPanel)->isVisible());
+        QCOMPARE(t.statusLine->text(), QStringLiteral("RS232 data-transfer stopped!"));
+    }
+
+    void touchModeWithoutSensorOpensTheTouchConnectionPage() {
+        QVERIFY(sim_.Start({QStringLiteral("--silent"), QStringLiteral("--pty")}, logFile()));
+        auto settings = korvo::test::SerialDeviceSettings(sim_.ptyPath());
+        settings.touchMode = true;
+        QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
+        QVERIFY(app_.Start(dir_->path()));
+        QCOMPARE(app_.startResult, 0);
+        QCOMPARE(app_.panels().TSDPANEL().statusLine->text(), QStringLiteral("TIMEOUT!"));
+        QVERIFY(app_.panels().TSDPANEL().TTOGG_Connect->isChecked());
+        QVERIFY(Panel(korvo::ui::PanelId::TouchConnectPanel)->isVisible());
+        QVERIFY(!app_.panels().TouchConnectPanel().CBTNAcceptComSetting->isEnabled());
+        // Discard on the touch page closes it and switches its toggle off.
+        QTest::mouseClick(app_.panels().TouchConnectPanel().CBTNDiscardComSetting, Qt::LeftButton);
+        QVERIFY(!Panel(korvo::ui::PanelId::TouchConnectPanel)->isVisible());
+        QVERIFY(!app_.panels().TSDPANEL().TTOGG_Connect->isChecked());
+    }
+
     void rightDoubleClickRestoresTheStandardSize() {
         QVERIFY(StartSimAndApp({}));
         QWidget* main = Panel(korvo::ui::PanelId::PANEL);

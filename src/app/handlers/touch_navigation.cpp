@@ -1,0 +1,285 @@
+#include "app/handlers/touch_navigation.h"
+
+#include "app/app_context.h"
+#include "app/handlers/main_buttons.h"
+#include "ui/control_style.h"
+#include "ui/event_adapter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+namespace korvo::app {
+namespace {
+
+using ui::PanelId;
+
+constexpr std::uint32_t kIdleButtonColour = 0xE0E0E0;
+constexpr std::uint32_t kResultIdleText = 0x484848;
+constexpr std::uint32_t kValuesIdleText = 0xA0A0A0;
+
+// The page toggles of the touch window, in the order of the table below.
+enum class TouchPage { Para0, Para1, Para2, Num, Graph, Calibrate, Recorder };
+
+// What each toggle shows (in this order) and hides.
+struct PageSwitch {
+    QPushButton* Ui::TSDPANEL::*toggle;
+    std::vector<PanelId> shows;
+    std::vector<PanelId> hides;
+};
+
+const std::vector<PanelId> kAllTouchPages = {PanelId::TouchNumPanel,   PanelId::TouchValuesPanel,
+                                             PanelId::TouchGraphPanel, PanelId::TouchRecorderPanel,
+                                             PanelId::TouchVideoPanel, PanelId::TouchPara0Panel,
+                                             PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
+                                             PanelId::TouchCalibPanel, PanelId::TouchConnectPanel};
+
+const std::array<PageSwitch, 7>& PageSwitches() {
+    static const std::array<PageSwitch, 7> table{{
+        {&Ui::TSDPANEL::TTOGG_Para0, {PanelId::TouchPara0Panel}, kAllTouchPages},
+        {&Ui::TSDPANEL::TTOGG_Para1, {PanelId::TouchPara1Panel}, kAllTouchPages},
+        {&Ui::TSDPANEL::TTOGG_Para2,
+         {PanelId::TouchPara2Panel},
+         {PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchNumPanel,
+          PanelId::TouchValuesPanel, PanelId::TouchGraphPanel, PanelId::TouchCalibPanel,
+          PanelId::TouchRecorderPanel, PanelId::TouchConnectPanel}},
+        {&Ui::TSDPANEL::TTOGG_Num, {PanelId::TouchNumPanel}, kAllTouchPages},
+        {&Ui::TSDPANEL::TTOGG_Graph,
+         {PanelId::TouchGraphPanel, PanelId::TouchValuesPanel},
+         {PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
+          PanelId::TouchNumPanel, PanelId::TouchVideoPanel, PanelId::TouchCalibPanel,
+          PanelId::TouchRecorderPanel, PanelId::TouchConnectPanel}},
+        {&Ui::TSDPANEL::TTOGG_Calibrate,
+         {PanelId::TouchCalibPanel, PanelId::TouchValuesPanel},
+         {PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
+          PanelId::TouchNumPanel, PanelId::TouchVideoPanel, PanelId::TouchRecorderPanel,
+          PanelId::TouchConnectPanel}},
+        {&Ui::TSDPANEL::TTOGG_Recorder,
+         {PanelId::TouchRecorderPanel},
+         {PanelId::TouchValuesPanel, PanelId::TouchNumPanel, PanelId::TouchGraphPanel,
+          PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
+          PanelId::TouchConnectPanel, PanelId::TouchCalibPanel}},
+    }};
+    return table;
+}
+
+std::array<QPushButton * Ui::TSDPANEL::*, 8> GroupToggles() {
+    return {&Ui::TSDPANEL::TTOGG_Para0,    &Ui::TSDPANEL::TTOGG_Para1,
+            &Ui::TSDPANEL::TTOGG_Para2,    &Ui::TSDPANEL::TTOGG_Num,
+            &Ui::TSDPANEL::TTOGG_Graph,    &Ui::TSDPANEL::TTOGG_Calibrate,
+            &Ui::TSDPANEL::TTOGG_Recorder, &Ui::TSDPANEL::TTOGG_Connect};
+}
+
+std::array<QWidget*, 10> TransferControls(Ui::TSDPANEL& t) {
+    return {t.BTNRun,  t.BTNStop, t.BTNVideo, t.ButtonReset, t.ButtonTeach,
+            t.BTNSend, t.BTNGet,  t.RBTRam,   t.RBTEeprom,   t.labelIdle};
+}
+
+void StopTransfer(AppContext& context) {
+    context.state.transferState = kTransferStopped;
+    CC_BTNStop(context, ui::kEventCommit);
+}
+
+void ShowIdle(AppContext& context) {
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    ui::SetBackgroundColour(t.BTNRun, kIdleButtonColour);
+    t.labelIdle->show();
+}
+
+void OthersOff(AppContext& context, QPushButton* Ui::TSDPANEL::*pressed) {
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    for (auto toggle : GroupToggles()) {
+        if (toggle != pressed) {
+            (t.*toggle)->setChecked(false);
+        }
+    }
+}
+
+void PressPage(AppContext& context, TouchPage page) {
+    const PageSwitch& s = PageSwitches()[static_cast<std::size_t>(page)];
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    AppState& state = context.state;
+    OthersOff(context, s.toggle);
+    if (state.transferState == kTransferRunning && state.videoRequested) {
+        StopTransfer(context);
+    }
+    if (page == TouchPage::Recorder) {
+        // The recorder page is used without a transfer.
+        for (QWidget* w : TransferControls(t)) {
+            w->setEnabled(false);
+        }
+        ui::SetBackgroundColour(t.BTNRun, kIdleButtonColour);
+        state.transferState = kTransferStopped;
+        return;
+    }
+    for (QWidget* w : TransferControls(t)) {
+        w->setEnabled(true);
+    }
+    ShowIdle(context);
+    if (page == TouchPage::Num) {
+        ui::SetTextColour(context.panels.TouchNumPanel().NDISPresult, kResultIdleText);
+        auto& n = context.panels.TouchNumPanel();
+        for (QLabel* lamp : {n.LEDtolHigh, n.LEDtolOk, n.LEDtolLow}) {
+            ui::SetLamp(lamp, false, 0);
+        }
+    } else if (page == TouchPage::Graph || page == TouchPage::Calibrate) {
+        ui::SetTextColour(context.panels.TouchValuesPanel().NDISPresult, kValuesIdleText);
+        ui::SetTextColour(context.panels.TouchValuesPanel().NDISPword3, kValuesIdleText);
+    }
+}
+
+void CommitPage(AppContext& context, TouchPage page) {
+    const PageSwitch& s = PageSwitches()[static_cast<std::size_t>(page)];
+    (context.panels.TSDPANEL().*s.toggle)->setChecked(true);
+    for (PanelId id : s.hides) {
+        context.panels.Widget(id)->hide();
+    }
+    for (PanelId id : s.shows) {
+        context.panels.Widget(id)->show();
+        context.panels.Widget(id)->raise();
+    }
+    if (page == TouchPage::Recorder) {
+        context.status.ShowTouch(context.state.recorderActive ? "Recorder active!"
+                                                              : "Recorder not active!");
+    }
+}
+
+void PageToggle(AppContext& context, int event, TouchPage page) {
+    if (event == ui::kEventLeftClick) {
+        PressPage(context, page);
+    } else if (event == ui::kEventCommit) {
+        CommitPage(context, page);
+    }
+}
+
+} // namespace
+
+void OpenTouchConnectPage(AppContext& context) {
+    Ui::TouchConnectPanel& c = context.panels.TouchConnectPanel();
+    context.state.previousComPort = static_cast<std::uint16_t>(c.NUMrs232comport->value());
+    context.state.previousBaudIndex = static_cast<std::uint16_t>(c.DROPBaudRate->currentIndex());
+    c.CBTNAcceptComSetting->setEnabled(false);
+    c.CBTNDiscardComSetting->setEnabled(true);
+    QWidget* page = context.panels.Widget(PanelId::TouchConnectPanel);
+    page->show();
+    page->raise();
+}
+
+void CC_TOGGBTNtouchpanel(AppContext& context, int event) {
+    if (event != ui::kEventValueChanged) {
+        return;
+    }
+    AppState& s = context.state;
+    QWidget* touch = context.panels.Widget(PanelId::TSDPANEL);
+    s.transferState = kTransferStopped;
+    if (context.panels.PANEL().TOGGBTNtouchpanel->isChecked()) {
+        s.touchMode = true;
+        touch->show();
+        touch->raise();
+        context.panels.Widget(PanelId::TouchNumPanel)->show();
+        context.panels.TSDPANEL().TTOGG_Num->setChecked(true);
+        ShowIdle(context);
+        CC_BTNStop(context, ui::kEventCommit);
+    } else {
+        s.touchMode = false;
+        CC_BTNStop(context, ui::kEventCommit);
+        ShowIdle(context);
+        touch->hide();
+    }
+}
+
+void CC_BTNexittouch(AppContext& context, int event) {
+    AppState& s = context.state;
+    if (event == ui::kEventLeftClick && s.transferState == kTransferRunning) {
+        StopTransfer(context);
+    }
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    s.touchMode = false;
+    s.transferState = kTransferStopped;
+    context.panels.PANEL().TOGGBTNtouchpanel->setChecked(false);
+    t.TTOGG_Keyboard->setChecked(false);
+    for (QPushButton* toggle : {t.TTOGG_Para0, t.TTOGG_Para1, t.TTOGG_Para2, t.TTOGG_Graph,
+                                t.TTOGG_Recorder, t.TTOGG_Connect}) {
+        toggle->setChecked(false);
+    }
+    t.TTOGG_Num->setChecked(true);
+    ShowIdle(context);
+    for (PanelId id : {PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
+                       PanelId::TouchGraphPanel, PanelId::TouchVideoPanel,
+                       PanelId::TouchRecorderPanel, PanelId::TouchNumPanel, PanelId::TSDPANEL}) {
+        context.panels.Widget(id)->hide();
+    }
+}
+
+void CC_TTOGG_Para0(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Para0);
+}
+void CC_TTOGG_Para1(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Para1);
+}
+void CC_TTOGG_Para2(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Para2);
+}
+void CC_TTOGG_Num(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Num);
+}
+void CC_TTOGG_Graph(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Graph);
+}
+void CC_TTOGG_Calibrate(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Calibrate);
+}
+void CC_TTOGG_Recorder(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Recorder);
+}
+
+void CC_TTOGG_Connect(AppContext& context, int event) {
+    QPushButton* toggle = context.panels.TSDPANEL().TTOGG_Connect;
+    if (event == ui::kEventLeftClick) {
+        if (context.state.transferState == kTransferRunning) {
+            StopTransfer(context);
+        }
+        context.state.transferState = kTransferStopped;
+        ui::SetBackgroundColour(context.panels.TSDPANEL().BTNRun, kIdleButtonColour);
+    } else if (event == ui::kEventCommit) {
+        const bool wasOff = toggle->isChecked();
+        toggle->setChecked(true);
+        if (wasOff) {
+            OpenTouchConnectPage(context);
+        }
+    }
+}
+
+void BindTouchNavigation(AppContext& context) {
+    using Handler = void (*)(AppContext&, int);
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    const std::pair<QWidget*, Handler> bindings[] = {
+        {context.panels.PANEL().TOGGBTNtouchpanel, &CC_TOGGBTNtouchpanel},
+        {t.BTNexittouch, &CC_BTNexittouch},
+        {t.TTOGG_Para0, &CC_TTOGG_Para0},
+        {t.TTOGG_Para1, &CC_TTOGG_Para1},
+        {t.TTOGG_Para2, &CC_TTOGG_Para2},
+        {t.TTOGG_Num, &CC_TTOGG_Num},
+        {t.TTOGG_Graph, &CC_TTOGG_Graph},
+        {t.TTOGG_Calibrate, &CC_TTOGG_Calibrate},
+        {t.TTOGG_Recorder, &CC_TTOGG_Recorder},
+        {t.TTOGG_Connect, &CC_TTOGG_Connect},
+    };
+    for (const auto& [control, handler] : bindings) {
+        ui::Bind(control, [&context, handler](int event) { handler(context, event); });
+    }
+    // Starting an on-screen keyboard program is not part of this version.
+    t.TTOGG_Keyboard->setEnabled(false);
+    t.TTOGG_Keyboard->setToolTip(
+        QStringLiteral("On-screen keyboard: not available in this version"));
+}
+
+} // namespace korvo::app
