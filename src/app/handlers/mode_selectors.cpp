@@ -58,7 +58,8 @@ void PreviewThreshold(AppContext& context, Sensor sensor) {
     (sensor == Sensor::Master ? main.GRAPHVideoMaster : main.GRAPHVideoSlave)->show();
     main.STRIPChart->hide();
 
-    const SensorControls& page = InUse(context).Of(sensor);
+    const LayoutControls layout = InUse(context);
+    const SensorControls& page = layout.Of(sensor);
     const auto percent = static_cast<std::uint32_t>(page.threshold->value());
     if (ReadIndex(page.videoThdMode) == 1) {
         PreviewAutoThreshold(context, sensor,
