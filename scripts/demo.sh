@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything, starts the simulated sensor pair on TCP and talks to it.
+# Builds everything, starts the simulated sensor pair on TCP, talks to it with korvo-ctl and
+# then opens the control panel connected to it. Without a display the panel runs on a virtual
+# one and a screenshot is left in build/demo-panel.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,3 +18,20 @@ ctl() { ./build/tools/ctl/korvo-ctl --tcp "127.0.0.1:$port" "$@"; }
 echo "== device check";               ctl info
 echo "== five measurement rows";      ctl measure --count 5
 echo "== parameter set from RAM";     ctl get --source ram
+
+# The panel takes no options: its settings file beside the program points it at the sim.
+panel_dir=build/src/app
+printf '[CONNECTION]\r\nCOMM TYPE = 1\r\nRS232 PORT = 1\r\nRS232 BAUDRATE = 4\r\nIP ADDRESS = 127.0.0.1\r\nPORT NUMBER = %s\r\n\r\n' \
+    "$port" > "$panel_dir/DX-MS-Rivev.ini"
+echo "== control panel (korvo-panel, connected to the sim on port $port)"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    "$panel_dir/korvo-panel"
+else
+    shot=build/demo-panel.png
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+        '$panel_dir/korvo-panel' & panel=\$!
+        sleep 3
+        import -window root '$shot'
+        kill \$panel"
+    echo "no display: the panel ran on a virtual screen; screenshot in $shot"
+fi

@@ -42,6 +42,10 @@ int LinkControl::OpenSerialPort(int comPort, int baudIndex) {
 
 int LinkControl::ConnectTcp() {
     const link::LinkSettings& s = state_.linkSettings;
+    QLabel* indicator = panels_.PANEL().comPortIndicator;
+    indicator->setText(QStringLiteral("TCP"));
+    indicator->setToolTip(
+        QStringLiteral("%1:%2").arg(QString::fromStdString(s.ipAddress)).arg(s.TcpPortNumber()));
     const int connected = tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber(),
                                           state_.link.Status());
     UseTransport(connected == 1 ? &tcp_ : nullptr, link::CommType::Tcp);

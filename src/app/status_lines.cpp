@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringDecoder>
 
 namespace korvo::app {
 namespace {
@@ -23,7 +24,15 @@ void AppendLine(QPlainTextEdit* box, std::string_view text) {
 } // namespace
 
 QString StatusQString(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // The program's own texts are UTF-8 ("µm"); a sensor's firmware text may carry single
+    // Windows-1252 bytes, which are not valid UTF-8 and are read as Latin-1 instead.
+    const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(bytes);
+    if (!utf8.hasError()) {
+        return decoded;
+    }
+    return QString::fromLatin1(bytes);
 }
 
 void StatusLines::ShowAll(std::string_view text) {

@@ -9,7 +9,7 @@
 
 namespace korvo::app {
 
-// Status texts are single-byte text (firmware texts may carry Windows-1252 bytes).
+// Status texts as shown: UTF-8, or single-byte text where that is not valid UTF-8.
 QString StatusQString(std::string_view text);
 
 class StatusLines {

@@ -173,6 +173,7 @@ class StartupTest : public QObject {
         const QString info = app_.panels().CalibPanel().TBOXCalibration->toPlainText();
         QVERIFY2(info.startsWith(QStringLiteral("- - -  KORVO-DX-8-HUB7-3Q  - - -")),
                  qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("res = +/- 2.0 \u00B5m")), qPrintable(info));
         QCOMPARE(app_.panels().Para1Panel().ringOperationModeA->itemText(1),
                  QStringLiteral("HIGH GAIN"));
     }
