@@ -290,14 +290,14 @@ class MainButtonsTest : public QObject {
 
         // The video graphs use the graph box.
         main().GRAPHVideoMaster->show();
-        RightClick(main().GRAPHVideoMaster->viewport());
+        RightClick(main().GRAPHVideoMaster);
         QVERIFY(main().HelpText2->isVisible());
         QVERIFY(main().HelpText2->text().startsWith(QStringLiteral("VIDEO-GRAPH-MASTER:")));
-        RightClick(main().GRAPHVideoMaster->viewport());
+        RightClick(main().GRAPHVideoMaster);
         QVERIFY(!main().HelpText2->isVisible());
         // Near the window's lower edge the box moves up so that all of it can be read.
         main().GRAPHVideoSlave->show();
-        RightClick(main().GRAPHVideoSlave->viewport());
+        RightClick(main().GRAPHVideoSlave);
         QVERIFY(main().HelpText2->text().startsWith(QStringLiteral("VIDEO-GRAPH-SLAVE:")));
         const QRect box = main().HelpText2->geometry();
         QVERIFY(app_.panels().Widget(korvo::ui::PanelId::PANEL)->rect().contains(box));
