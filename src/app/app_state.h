@@ -66,7 +66,8 @@ struct AppState {
     int linkOperations = 0;
     bool LinkInUse() const { return linkOperations > 0 || link.Busy(); }
 
-    // Recorder page: the sampling timer runs while recording.
+    // Recorder page: the file measured values go to, and whether a recording runs.
+    QString recorderFile;
     bool recorderActive = false;
     int serviceCode = kDefaultServiceCode;
     bool calibrationEditMode = false;

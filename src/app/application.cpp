@@ -15,7 +15,10 @@
 #include "ui/event_adapter.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -67,6 +70,12 @@ void Application::InitialiseApplication() {
     main->setWindowTitle(QString::fromLatin1(kWindowTitle));
     ShowBrandBlock(panels_, branding::kBuildBrand, state_.programDir);
     maximise_ = LoadSettings(*context_);
+    // The recorder writes beside the program unless the operator chooses another file; the
+    // page shows the date the program started.
+    state_.recorderFile = QDir::toNativeSeparators(QDir(state_.programDir).filePath("RECORD.DAT"));
+    panels_.RecorderPanel().textRecFile->setText(state_.recorderFile);
+    panels_.RecorderPanel().textStartDate->setText(
+        QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
     // The threshold lines start flat at the frame's percentages of the start full scale.
     for (const params::Sensor sensor : {params::Sensor::Master, params::Sensor::Slave}) {
         const auto curves = measure::SensorVideoCurves::StartUp(state_.frame, sensor);

@@ -3,7 +3,9 @@
 #include "shell_fixture.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -217,6 +219,11 @@ class StartupTest : public QObject {
         QCOMPARE(app_.panels().ConnectPanel().DROPBaudRate->currentText(),
                  QStringLiteral("115200"));
         QCOMPARE(app_.panels().ConnectPanel().StringPortNumber->text(), QStringLiteral("10001"));
+        // The recorder page names its default file beside the program and today's date.
+        QCOMPARE(QDir::fromNativeSeparators(app_.panels().RecorderPanel().textRecFile->text()),
+                 QDir(dir_->path()).filePath(QStringLiteral("RECORD.DAT")));
+        QCOMPARE(app_.panels().RecorderPanel().textStartDate->text(),
+                 QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
     }
 
     void unusableWindowGeometryInTheSettingsIsNotApplied() {
