@@ -2,12 +2,14 @@
 
 #include "app/brand_view.h"
 #include "app/device_check_view.h"
+#include "app/handlers/calib_page.h"
 #include "app/handlers/connect_dialog.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/mode_selectors.h"
 #include "app/handlers/page_toggles.h"
 #include "app/handlers/parameter_pages.h"
+#include "app/handlers/recorder_page.h"
 #include "app/handlers/touch_navigation.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
@@ -58,6 +60,8 @@ void Application::BindHandlers() {
     BindConnectDialog(c);
     BindModeSelectors(c);
     BindTouchNavigation(c);
+    BindRecorderPage(c);
+    BindCalibPage(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) {
         if (event == ui::kEventRightDoubleClick) {
             CC_PANEL(event);

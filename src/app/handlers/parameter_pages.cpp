@@ -246,6 +246,10 @@ void ShowFrame(AppContext& context) {
     FillEvaluationGraphBackgrounds(context);
 }
 
+void ShowCalibrationRecords(AppContext& context) {
+    ShowRecords(context);
+}
+
 void SetLinkButtonsDimmed(ui::PanelSet& panels, std::uint16_t dim) {
     const bool usable = dim == 0;
     auto& main = panels.PANEL();

@@ -20,6 +20,10 @@ void ReadPages(AppContext& context);
 // load.
 void ShowFrame(AppContext& context);
 
+// Both calibration records into the fields of CalibPanel (and the MASTER offset of the touch
+// calibration page). After a read of the records from the sensor.
+void ShowCalibrationRecords(AppContext& context);
+
 // 0 frees the Send, Get, Run, Video and Teach buttons of both main windows; any other value
 // dims them.
 void SetLinkButtonsDimmed(ui::PanelSet& panels, std::uint16_t dim);

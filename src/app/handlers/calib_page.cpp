@@ -1,0 +1,340 @@
+#include "app/handlers/calib_page.h"
+
+#include "app/app_context.h"
+#include "app/handlers/page_controls.h"
+#include "app/handlers/parameter_pages.h"
+#include "app/handlers/ui_pause.h"
+#include "calib/calibration_file.h"
+#include "calib/calibration_transfer.h"
+#include "ui/control_style.h"
+#include "ui/event_adapter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace korvo::app {
+namespace {
+
+using params::Sensor;
+
+constexpr int kMasterIndex = 1; // the switch's MASTER position
+constexpr std::uint32_t kEditableBackground = 0xFFFFFF;
+constexpr std::uint32_t kDisplayBackground = 0xE0E0E0;
+constexpr char kNoValidFile[] = "No valid calib.-file selected!";
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The link may carry an XFLASH order now: no transfer loop owns it and no other work uses it.
+bool LinkFree(const AppState& s) {
+    return s.transferState != kTransferRunning && !s.LinkInUse();
+}
+
+bool MasterChosen(AppContext& context) {
+    return context.panels.CalibPanel().BINSWmasterslave->currentIndex() == kMasterIndex;
+}
+
+std::vector<QAbstractSpinBox*> RecordFields(const RecordControls& f) {
+    return {f.calibValueA, f.calibValueB, f.calibValueC, f.offsetUm, f.rangeUm, f.slope};
+}
+
+// A load changes the five values of the file, never the slope.
+void ShowLoadedValues(const RecordControls& f, const calib::CalibrationRecord& record) {
+    ShowNumber(f.calibValueA, record.CalibValueA());
+    ShowNumber(f.calibValueB, record.CalibValueB());
+    ShowNumber(f.calibValueC, record.CalibValueC());
+    ShowNumber(f.offsetUm, record.OffsetUm());
+    ShowNumber(f.rangeUm, record.RangeUm());
+}
+
+// The SLAVE's offset is not taken: the record keeps the one it holds (from the last read, the
+// device check, or the pages read before a send).
+void TakeFields(const RecordControls& f, calib::CalibrationRecord& record, bool withOffset) {
+    record.SetCalibValueA(f.calibValueA->value());
+    record.SetCalibValueB(static_cast<std::uint16_t>(f.calibValueB->value()));
+    record.SetCalibValueC(static_cast<std::uint16_t>(f.calibValueC->value()));
+    if (withOffset) {
+        record.SetOffsetUm(f.offsetUm->value());
+    }
+    record.SetRangeUm(f.rangeUm->value());
+    record.SetSlopeQ14(calib::SlopeToQ14(f.slope->value()));
+}
+
+void ShowMain(AppContext& context, std::string_view text) {
+    context.status.ShowMain(text);
+}
+
+void SetXFlashControlsUsable(AppContext& context, bool usable) {
+    Ui::CalibPanel& p = context.panels.CalibPanel();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             p.BTNWriteCalibXF, p.BTNReadCalibXF, p.PICBTNSelectCalibFile, p.BINSWmasterslave}) {
+        w->setEnabled(usable);
+    }
+    if (usable) {
+        // The file button follows the edit mode.
+        p.PICBTNSelectCalibFile->setEnabled(context.state.calibrationEditMode);
+    }
+}
+
+// One XFLASH job at a time, its controls dimmed meanwhile so that nothing changes the tables or
+// the records under it.
+void RunJob(AppContext& context, const std::function<void()>& job) {
+    CalibPageWork& work = CalibWorkOf(context);
+    work.jobRunning = true;
+    SetXFlashControlsUsable(context, false);
+    {
+        LinkOperationScope operation(context);
+        job();
+    }
+    SetXFlashControlsUsable(context, true);
+    work.jobRunning = false;
+}
+
+void PollLink(AppContext& context) {
+    CalibPageWork& work = CalibWorkOf(context);
+    if (LinkFree(context.state)) {
+        work.linkPoll.stop();
+        const std::function<void()> job = std::move(work.waitingJob);
+        work.waitingJob = nullptr;
+        RunJob(context, job);
+    } else if (--work.pollsLeft <= 0) {
+        work.linkPoll.stop();
+        work.waitingJob = nullptr;
+        ShowMain(context, "XFLASH: link busy - order refused!");
+    }
+}
+
+// Runs the job at once when the link is free. Otherwise a running transfer is told to stop and
+// the job starts as soon as the link is handed over: waiting here would hold up the loop that
+// has to end first, so the wait polls from the event loop instead.
+void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
+    AppState& s = context.state;
+    CalibPageWork& work = CalibWorkOf(context);
+    if (work.jobRunning || work.waitingJob) {
+        ShowMain(context, "XFLASH: previous order still running!");
+        return;
+    }
+    if (LinkFree(s)) {
+        RunJob(context, job);
+        return;
+    }
+    if (s.transferState == kTransferRunning) {
+        s.transferState = kTransferStopped;
+    }
+    ShowMain(context, "XFLASH: waiting for the link ...");
+    work.waitingJob = std::move(job);
+    work.pollsLeft = kLinkWaitPolls;
+    work.linkPoll.start();
+}
+
+void WriteRecords(AppContext& context, calib::SequenceOutcome& outcome) {
+    AppState& s = context.state;
+    PauseKeepingUiAlive(calib::kXFlashStepPauseSeconds);
+    TakeFields(CalibRecordControls(context.panels, Sensor::Master), s.masterRecord, true);
+    TakeFields(CalibRecordControls(context.panels, Sensor::Slave), s.slaveRecord, false);
+    outcome =
+        calib::WriteCalibrationRecords(s.link, s.masterRecord, s.slaveRecord,
+                                       [&context](std::string_view t) { ShowMain(context, t); });
+    ShowMain(context, s.link.Status().str());
+}
+
+// False when the table write was refused for want of a valid calibration file.
+bool WriteTables(AppContext& context, calib::SequenceOutcome& outcome) {
+    AppState& s = context.state;
+    if (!calib::MayWriteLinearisationTables(s.calibFileValid ? 1 : 0)) {
+        context.popups.Message(Latin1(calib::kNoCalibrationFileTitle),
+                               Latin1(calib::kNoCalibrationFileText));
+        return false;
+    }
+    // The tables as they stand now are written, whatever happens to the page meanwhile.
+    const calib::LinearisationTable master = s.masterTable;
+    const calib::LinearisationTable slave = s.slaveTable;
+    outcome =
+        calib::WriteLinearisationTables(s.link, master, slave, &PauseKeepingUiAlive,
+                                        [&context](std::string_view t) { ShowMain(context, t); });
+    ShowMain(context, s.link.Status().str());
+    return true;
+}
+
+void WriteCalibration(AppContext& context) {
+    Ui::CalibPanel& p = context.panels.CalibPanel();
+    const bool records = p.switchWriteRecords->isChecked();
+    const bool tables = p.switchWriteTables->isChecked();
+    calib::SequenceOutcome recordOutcome;
+    calib::SequenceOutcome tableOutcome;
+    if (records) {
+        WriteRecords(context, recordOutcome);
+    }
+    if (!tables || !WriteTables(context, tableOutcome) || !records) {
+        return;
+    }
+    // Both parts ran: the last line must not hide a failure of the first.
+    if (recordOutcome.refused || tableOutcome.refused || !recordOutcome.Succeeded() ||
+        !tableOutcome.Succeeded()) {
+        char text[72];
+        std::snprintf(
+            text, sizeof text, "XFLASH write: %i of %i records and %i of %i table steps failed!",
+            recordOutcome.failed, recordOutcome.steps, tableOutcome.failed, tableOutcome.steps);
+        if (!recordOutcome.refused && !tableOutcome.refused) {
+            context.state.link.Status().Set(text);
+        }
+        ShowMain(context, context.state.link.Status().str());
+    }
+}
+
+void ReadRecords(AppContext& context) {
+    AppState& s = context.state;
+    if (calib::ReadCalibrationRecords(s.link, s.masterRecord, s.slaveRecord) == 1) {
+        ShowCalibrationRecords(context);
+    }
+    ShowMain(context, s.link.Status().str());
+}
+
+} // namespace
+
+CalibPageWork::CalibPageWork(QObject* page) : QObject(page), linkPoll(this) {
+    setObjectName(QStringLiteral("CalibPageWork"));
+    linkPoll.setInterval(kLinkWaitPollMs);
+}
+
+CalibPageWork& CalibWorkOf(AppContext& context) {
+    QWidget* page = context.panels.Widget(ui::PanelId::CalibPanel);
+    auto* work = page->findChild<CalibPageWork*>(QString(), Qt::FindDirectChildrenOnly);
+    if (work == nullptr) {
+        work = new CalibPageWork(page);
+    }
+    return *work;
+}
+
+void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
+    if (event != ui::kEventCommit || CalibWorkOf(context).jobRunning) {
+        return;
+    }
+    AppState& s = context.state;
+    const bool master = MasterChosen(context);
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("KORVO-Calibration-File");
+    spec.directory = s.programDir;
+    spec.defaultName = Latin1(calib::kDefaultCalibrationFileName);
+    spec.filter = QStringLiteral("*.dat");
+    spec.confirmLabel = QStringLiteral("Load");
+    const auto chosen = context.popups.ChooseLoadFile(spec);
+
+    calib::CalibrationRecord& record = master ? s.masterRecord : s.slaveRecord;
+    calib::LinearisationTable& table = master ? s.masterTable : s.slaveTable;
+    std::string reason;
+    const int result =
+        chosen ? calib::ReadCalibrationFile(std::filesystem::path(chosen->toStdWString()), record,
+                                            table, &reason)
+               : 0;
+    QLineEdit* box = context.panels.CalibPanel().textCalibFile;
+    if (result == 1) {
+        box->setText(QDir::toNativeSeparators(*chosen));
+        ShowLoadedValues(
+            CalibRecordControls(context.panels, master ? Sensor::Master : Sensor::Slave), record);
+    } else {
+        box->setText(QString::fromLatin1(kNoValidFile));
+        if (chosen && !reason.empty()) {
+            ShowMain(context, "Calibration file: " + reason);
+        }
+    }
+    if (master) {
+        s.calibFileValid = result == 1;
+    }
+}
+
+void CC_TBOXCalibration(AppContext& context, int event) {
+    if (event == ui::kEventRightDoubleClick && !CalibWorkOf(context).jobRunning) {
+        SetCalibrationEditMode(context, !context.state.calibrationEditMode);
+    }
+}
+
+void CC_BINSWmasterslave(AppContext& context, int event) {
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    Ui::CalibPanel& p = context.panels.CalibPanel();
+    const bool master = MasterChosen(context);
+    p.groupMasterRecord->setVisible(master);
+    p.groupSlaveRecord->setVisible(!master);
+}
+
+void CC_BTNWriteCalibXF(AppContext& context, int event) {
+    if (event == ui::kEventLeftClick && context.state.transferState == kTransferRunning) {
+        context.state.transferState = kTransferStopped;
+    } else if (event == ui::kEventCommit) {
+        Ui::CalibPanel& p = context.panels.CalibPanel();
+        if (p.switchWriteRecords->isChecked() || p.switchWriteTables->isChecked()) {
+            RunWhenLinkFree(context, [&context] { WriteCalibration(context); });
+        }
+    }
+}
+
+void CC_BTNReadCalibXF(AppContext& context, int event) {
+    if (event == ui::kEventLeftClick && context.state.transferState == kTransferRunning) {
+        context.state.transferState = kTransferStopped;
+    } else if (event == ui::kEventCommit) {
+        RunWhenLinkFree(context, [&context] { ReadRecords(context); });
+    }
+}
+
+void SetCalibrationEditMode(AppContext& context, bool on) {
+    AppState& s = context.state;
+    Ui::CalibPanel& p = context.panels.CalibPanel();
+    Ui::PANEL& m = context.panels.PANEL();
+    s.calibrationEditMode = on;
+    for (QWidget* w : std::initializer_list<QWidget*>{p.BTNWriteCalibXF, p.BTNReadCalibXF,
+                                                      p.switchWriteRecords, p.switchWriteTables}) {
+        w->setVisible(on);
+    }
+    // The setpoint-mode switch returns to what the frame allowed before the mode was entered.
+    CalibPageWork& work = CalibWorkOf(context);
+    if (on) {
+        work.setpointModeUsable = p.BINSWmMode->isEnabled();
+    }
+    p.numSetpoint->setEnabled(!on);
+    p.BINSWmMode->setEnabled(!on && work.setpointModeUsable);
+    m.BTNSend->setEnabled(!on);
+    m.BTNGet->setEnabled(!on);
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        for (QAbstractSpinBox* field : RecordFields(CalibRecordControls(context.panels, sensor))) {
+            field->setReadOnly(!on);
+            ui::SetBackgroundColour(field, on ? kEditableBackground : kDisplayBackground);
+        }
+    }
+    p.switchWriteTables->setChecked(false);
+    // Loading a file changes the records and tables, which is service work like the edits.
+    p.PICBTNSelectCalibFile->setEnabled(on);
+}
+
+void BindCalibPage(AppContext& context) {
+    using Handler = void (*)(AppContext&, int);
+    Ui::CalibPanel& p = context.panels.CalibPanel();
+    const std::pair<QWidget*, Handler> controls[] = {
+        {p.PICBTNSelectCalibFile, &CC_PICBTNSelectCalibFile},
+        {p.TBOXCalibration, &CC_TBOXCalibration},
+        {p.BINSWmasterslave, &CC_BINSWmasterslave},
+        {p.BTNWriteCalibXF, &CC_BTNWriteCalibXF},
+        {p.BTNReadCalibXF, &CC_BTNReadCalibXF},
+    };
+    for (const auto& [control, handler] : controls) {
+        ui::Bind(control, [&context, handler](int event) { handler(context, event); });
+    }
+    QTimer* poll = &CalibWorkOf(context).linkPoll;
+    QObject::connect(poll, &QTimer::timeout, poll, [&context] { PollLink(context); });
+    SetCalibrationEditMode(context, false);
+}
+
+} // namespace korvo::app

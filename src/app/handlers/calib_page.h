@@ -1,0 +1,45 @@
+#pragma once
+// The calibration page: loading a calibration file into the MASTER's or the SLAVE's data, the
+// service edit mode, and writing records and tables into the sensors' XFLASH and reading the
+// records back. The XFLASH buttons never share the link with a transfer: they stop it first and
+// start only once the link is free.
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace korvo::app {
+
+struct AppContext;
+
+// An XFLASH job waiting for the link, and whether one is under way; a child of CalibPanel.
+class CalibPageWork : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit CalibPageWork(QObject* page);
+
+    QTimer linkPoll;
+    std::function<void()> waitingJob;
+    int pollsLeft = 0;
+    bool jobRunning = false;
+    bool setpointModeUsable = true;
+};
+
+CalibPageWork& CalibWorkOf(AppContext& context);
+
+// How long a write or read waits for a stopping transfer to hand over the link.
+inline constexpr int kLinkWaitPollMs = 20;
+inline constexpr int kLinkWaitPolls = 150;
+
+void CC_PICBTNSelectCalibFile(AppContext& context, int event);
+void CC_TBOXCalibration(AppContext& context, int event);
+void CC_BINSWmasterslave(AppContext& context, int event);
+void CC_BTNWriteCalibXF(AppContext& context, int event);
+void CC_BTNReadCalibXF(AppContext& context, int event);
+
+// Enters or leaves the calibration edit mode with everything that follows it.
+void SetCalibrationEditMode(AppContext& context, bool on);
+
+void BindCalibPage(AppContext& context);
+
+} // namespace korvo::app
