@@ -21,6 +21,14 @@ void AppendLine(QPlainTextEdit* box, std::string_view text) {
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
 }
 
+// The label's accessible name says what it is ("Status line"); the message itself goes out as
+// its description, so screen readers and UI automation read both.
+void SetStatusLabel(QLabel* label, std::string_view text) {
+    const QString shown = StatusQString(text);
+    label->setText(shown);
+    label->setAccessibleDescription(shown);
+}
+
 } // namespace
 
 QString StatusQString(std::string_view text) {
@@ -43,11 +51,11 @@ void StatusLines::ShowAll(std::string_view text) {
 }
 
 void StatusLines::ShowMain(std::string_view text) {
-    panels_.PANEL().statusLine->setText(StatusQString(text));
+    SetStatusLabel(panels_.PANEL().statusLine, text);
 }
 
 void StatusLines::ShowTouch(std::string_view text) {
-    panels_.TSDPANEL().statusLine->setText(StatusQString(text));
+    SetStatusLabel(panels_.TSDPANEL().statusLine, text);
 }
 
 void StatusLines::ShowLayout(bool touchMode, std::string_view text) {
