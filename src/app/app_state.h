@@ -7,6 +7,7 @@
 #include "link/device_state.h"
 #include "link/link_settings.h"
 #include "link/sensor_link.h"
+#include "measure/chart_history.h"
 #include "measure/eval_context.h"
 #include "measure/measurement_frame.h"
 #include "measure/teach_band.h"
@@ -84,6 +85,15 @@ struct AppState {
     measure::VideoCurve slaveAutoCurve{};
     measure::VideoCurve masterFixedLine{};
     measure::VideoCurve slaveFixedLine{};
+    // The automatic threshold as displayed and its stored copy: the slider preview rewrites the
+    // copy, a save puts it back on display before the sensor reports its new curve.
+    measure::VideoCurve masterAutoDisplay{};
+    measure::VideoCurve masterAutoStored{};
+    measure::VideoCurve slaveAutoDisplay{};
+    measure::VideoCurve slaveAutoStored{};
+
+    // The strip chart's last points, shared by the main and the touch chart; never cleared.
+    measure::ChartHistory chartHistory;
 
     // The settings file, bitmaps and default files live here.
     QString programDir;

@@ -10,6 +10,7 @@
 #include "app/handlers/page_toggles.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/recorder_page.h"
+#include "app/handlers/threshold_save.h"
 #include "app/handlers/touch_navigation.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
@@ -59,6 +60,7 @@ void Application::BindHandlers() {
     BindHelpBoxes(c);
     BindConnectDialog(c);
     BindModeSelectors(c);
+    BindThresholdSave(c);
     BindTouchNavigation(c);
     BindRecorderPage(c);
     BindCalibPage(c);
@@ -86,6 +88,8 @@ void Application::InitialiseApplication() {
         const bool master = sensor == params::Sensor::Master;
         (master ? state_.masterFixedLine : state_.slaveFixedLine) = curves.fixedLine;
         (master ? state_.masterAutoCurve : state_.slaveAutoCurve) = curves.autoCurves.received;
+        (master ? state_.masterAutoDisplay : state_.slaveAutoDisplay) = curves.autoCurves.display;
+        (master ? state_.masterAutoStored : state_.slaveAutoStored) = curves.autoCurves.stored;
     }
 }
 

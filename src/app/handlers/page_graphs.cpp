@@ -1,19 +1,78 @@
 #include "app/handlers/page_graphs.h"
 
-// The evaluation, video and strip chart widgets are placeholders until the scope arrives; it
-// fills these in. Nothing is drawn here in the meantime: a half drawing would mislead.
+#include "app/app_context.h"
+#include "app/handlers/scope_displays.h"
+#include "measure/video_curves.h"
+#include "measure/video_plot.h"
+#include "ui/graphs/eval_graph.h"
+#include "ui/graphs/strip_chart_widget.h"
+#include "ui/graphs/video_graph.h"
 
 namespace korvo::app {
+namespace {
 
-void RedrawVideoWithFixedLine(AppContext& /*context*/, params::Sensor /*sensor*/) {}
+using params::Sensor;
 
-void PreviewAutoThreshold(AppContext& /*context*/, params::Sensor /*sensor*/,
-                          const measure::VideoCurve& /*storedCopy*/) {}
+struct AutoCurvesOf {
+    measure::VideoCurve& display;
+    measure::VideoCurve& stored;
+};
 
-void ApplyStripChartRange(AppContext& /*context*/) {}
+AutoCurvesOf AutoCurves(AppState& s, Sensor sensor) {
+    if (sensor == Sensor::Master) {
+        return {s.masterAutoDisplay, s.masterAutoStored};
+    }
+    return {s.slaveAutoDisplay, s.slaveAutoStored};
+}
 
-void FillEvaluationGraphBackgrounds(AppContext& /*context*/) {}
+} // namespace
 
-void ShowTeachMarkers(AppContext& /*context*/) {}
+void RedrawVideoWithFixedLine(AppContext& context, Sensor sensor) {
+    const AppState& s = context.state;
+    PlotSensorVideo(context, sensor,
+                    sensor == Sensor::Master ? s.masterFixedLine : s.slaveFixedLine);
+}
+
+void PreviewAutoThreshold(AppContext& context, Sensor sensor,
+                          const measure::VideoCurve& storedCopy) {
+    AppState& s = context.state;
+    const AutoCurvesOf curves = AutoCurves(s, sensor);
+    curves.stored = storedCopy;
+    const measure::VideoPlot plot = measure::PlotVideoWithAutoPreview(
+        measure::VideoOf(s.video, sensor), curves.display, curves.stored, s.device.videoXPositions,
+        static_cast<std::uint32_t>(s.device.videoFullScale));
+    auto& main = context.panels.PANEL();
+    (sensor == Sensor::Master ? main.GRAPHVideoMaster : main.GRAPHVideoSlave)
+        ->ShowPlot(plot, {0.0, s.device.videoAxisMaxPixels},
+                   QString::fromLatin1(sensor == Sensor::Master ? "MASTER" : "SLAVE") +
+                       QStringLiteral(" video signal, AUTO threshold as displayed (thick) and "
+                                      "the new threshold preview (thin)"));
+}
+
+void ApplyStripChartRange(AppContext& context) {
+    auto& panels = context.panels;
+    ui::StripChart* chart =
+        context.state.touchMode ? panels.TouchGraphPanel().STRIPChart : panels.PANEL().STRIPChart;
+    chart->SetAxisRange(0.0, static_cast<double>(context.state.eval.ChartMaxMm));
+}
+
+void FillEvaluationGraphBackgrounds(AppContext& context) {
+    auto& main = context.panels.PANEL();
+    auto& touch = context.panels.TSDPANEL();
+    for (ui::EvalGraph* graph :
+         {main.GRAPHEvalMaster, main.GRAPHEvalSlave, touch.GRAPHposMaster, touch.GRAPHposSlave}) {
+        graph->FillBackground();
+    }
+}
+
+void ShowTeachMarkers(AppContext& context) {
+    const AppState& s = context.state;
+    auto& main = context.panels.PANEL();
+    auto& touch = context.panels.TSDPANEL();
+    main.GRAPHEvalMaster->SetTeachMarker(s.masterTeachMarker);
+    touch.GRAPHposMaster->SetTeachMarker(s.masterTeachMarker);
+    main.GRAPHEvalSlave->SetTeachMarker(s.slaveTeachMarker);
+    touch.GRAPHposSlave->SetTeachMarker(s.slaveTeachMarker);
+}
 
 } // namespace korvo::app

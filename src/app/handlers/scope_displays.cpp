@@ -1,20 +1,130 @@
 #include "app/handlers/scope_displays.h"
 
 #include "app/app_context.h"
+#include "app/handlers/page_controls.h"
+#include "measure/strip_chart.h"
+#include "measure/video_curves.h"
+#include "measure/video_plot.h"
+#include "ui/graphs/eval_graph.h"
+#include "ui/graphs/strip_chart_widget.h"
+#include "ui/graphs/video_graph.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <algorithm>
 
 namespace korvo::app {
+namespace {
 
-// The graph widgets are not in the forms yet; until they are, the cycles leave the graph
-// places untouched.
+using params::Sensor;
 
-void ShowMeasurementDisplays(AppContext& /*context*/, const measure::MeasurementView& /*view*/) {}
+ui::VideoGraph* MainVideoGraph(AppContext& context, Sensor sensor) {
+    auto& main = context.panels.PANEL();
+    return sensor == Sensor::Master ? main.GRAPHVideoMaster : main.GRAPHVideoSlave;
+}
 
-void UpdateStripChart(AppContext& /*context*/) {}
+QString SensorName(Sensor sensor) {
+    return sensor == Sensor::Master ? QStringLiteral("MASTER") : QStringLiteral("SLAVE");
+}
 
-void PlotVideoGraphs(AppContext& /*context*/) {}
+// The threshold in words: a flat line by its level, anything else as a curve.
+QString ThresholdWords(const measure::VideoCurve& threshold, int fullScale) {
+    const bool flat = std::all_of(threshold.begin(), threshold.end(),
+                                  [&](std::uint16_t v) { return v == threshold.front(); });
+    if (flat) {
+        return QStringLiteral("threshold line at %1 of %2").arg(threshold.front()).arg(fullScale);
+    }
+    return QStringLiteral("threshold curve");
+}
 
-void ShowMeasurementGraphs(AppContext& /*context*/) {}
+// Cursor 3 keeps what a cycle does not say anew.
+void KeepTeachMarker(measure::TeachMarker& kept, const measure::TeachMarker& update) {
+    if (update.shown) {
+        kept.shown = update.shown;
+    }
+    if (update.position) {
+        kept.position = update.position;
+    }
+}
 
-void ShowVideoGraphs(AppContext& /*context*/) {}
+void ShowEvalGraph(ui::EvalGraph& graph, const measure::EvalGraphView& view,
+                   measure::TeachMarker& kept) {
+    graph.ShowEvaluation(view.cursor1, view.cursor2, view.signalBars, view.teachBands);
+    KeepTeachMarker(kept, view.teachMarker);
+    graph.SetTeachMarker(kept);
+}
+
+void ShowChartControls(AppContext& context, bool shown) {
+    auto& main = context.panels.PANEL();
+    main.STRIPChart->setVisible(shown);
+    main.RINGgtype->setVisible(shown);
+    main.TOGGBTNZoom->setVisible(shown);
+    main.GRAPHVideoMaster->setVisible(!shown);
+    main.GRAPHVideoSlave->setVisible(!shown);
+}
+
+} // namespace
+
+void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView& view) {
+    AppState& s = context.state;
+    auto& main = context.panels.PANEL();
+    ShowEvalGraph(*main.GRAPHEvalMaster, view.master, s.masterTeachMarker);
+    ShowEvalGraph(*main.GRAPHEvalSlave, view.slave, s.slaveTeachMarker);
+}
+
+void UpdateStripChart(AppContext& context) {
+    AppState& s = context.state;
+    auto& main = context.panels.PANEL();
+    measure::ChartViewSettings settings;
+    settings.pixelView = main.RINGgtype->currentIndex() == 0;
+    settings.zoom = s.zoom;
+    settings.mmAxisDecimals = s.device.mmAxisDecimals;
+    main.STRIPChart->ShowChart(measure::UpdateStripChart(
+        s.eval, s.chartHistory, s.frame, s.measurement, s.masterRecord, s.slaveRecord, settings));
+}
+
+void PlotVideoGraphs(AppContext& context) {
+    AppState& s = context.state;
+    const auto fullScale = static_cast<std::uint32_t>(s.device.videoFullScale);
+    // The transfer's scale spans the whole position line whatever the sensor's pixel count, so
+    // its axis does too: a shorter axis would cut the curve off.
+    const ui::AxisRange x{0.0, static_cast<double>(params::kPixelCount)};
+    const measure::VideoXScale scale = measure::FixedVideoXScale();
+    for (Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const bool master = sensor == Sensor::Master;
+        const std::uint32_t mode =
+            ReadIndex(ControlsInUse(s.touchMode, context.panels).Of(sensor).videoThdMode);
+        measure::SensorVideoCurves curves;
+        curves.fixedLine = master ? s.masterFixedLine : s.slaveFixedLine;
+        curves.autoCurves.received = master ? s.masterAutoCurve : s.slaveAutoCurve;
+        const measure::VideoCurve& threshold = measure::TransferThreshold(mode, curves);
+        MainVideoGraph(context, sensor)
+            ->ShowPlot(
+                measure::PlotVideo(measure::VideoOf(s.video, sensor), threshold, scale, fullScale),
+                x,
+                SensorName(sensor) + QStringLiteral(" video signal, ") +
+                    (mode == 0 ? QStringLiteral("FIX ") : QStringLiteral("AUTO ")) +
+                    ThresholdWords(threshold, s.device.videoFullScale));
+    }
+}
+
+void PlotSensorVideo(AppContext& context, Sensor sensor, const measure::VideoCurve& threshold) {
+    AppState& s = context.state;
+    const measure::VideoPlot plot =
+        measure::PlotVideo(measure::VideoOf(s.video, sensor), threshold, s.device.videoXPositions,
+                           static_cast<std::uint32_t>(s.device.videoFullScale));
+    MainVideoGraph(context, sensor)
+        ->ShowPlot(plot, {0.0, s.device.videoAxisMaxPixels},
+                   SensorName(sensor) + QStringLiteral(" video signal, ") +
+                       ThresholdWords(threshold, s.device.videoFullScale));
+}
+
+void ShowMeasurementGraphs(AppContext& context) {
+    ShowChartControls(context, true);
+}
+
+void ShowVideoGraphs(AppContext& context) {
+    ShowChartControls(context, false);
+}
 
 } // namespace korvo::app

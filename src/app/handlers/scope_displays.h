@@ -1,8 +1,11 @@
 #pragma once
-// The scope's graphs on the main window (and its touch twin): evaluation graphs, video graphs
-// and the strip chart. The transfer loops call these once per cycle; the widgets only keep the
-// data and repaint at screen rate.
+// The scope's graphs on the main window: evaluation graphs, video graphs and the strip chart.
+// The transfer loops call these once per cycle; the widgets only keep the data and repaint at
+// screen rate.
 #include "measure/show_measurement.h"
+#include "measure/video_frame.h"
+#include "measure/video_x_scale.h"
+#include "params/parameter_frame.h"
 
 namespace korvo::app {
 
@@ -11,16 +14,23 @@ struct AppContext;
 // The graph part of one measurement cycle: cursors, signal-state bars and teach bands.
 void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView& view);
 
-// After each measurement cycle: the new values into the history and the strip chart redrawn.
+// After each measurement cycle: the new values into the history and the strip chart redrawn
+// in the view and zoom the main window's controls select.
 void UpdateStripChart(AppContext& context);
 
-// After each video cycle: both video graphs with the threshold the pages select.
+// After each video cycle: both video graphs with the threshold their page's mode selector
+// names (FIX: the fixed line, AUTO: the curve last received), on the transfer's fixed x scale.
 void PlotVideoGraphs(AppContext& context);
 
-// Strip chart and evaluation graphs visible, video graphs hidden.
+// Strip chart, graph-type ring and zoom toggle visible, video graphs hidden.
 void ShowMeasurementGraphs(AppContext& context);
 
-// Video graphs visible, strip chart and evaluation graphs hidden.
+// The reverse: video graphs in the strip chart's place. The evaluation graphs stay.
 void ShowVideoGraphs(AppContext& context);
+
+// One sensor's video graph on the main window: its last video with the given threshold, on
+// the sensor's own x scale.
+void PlotSensorVideo(AppContext& context, params::Sensor sensor,
+                     const measure::VideoCurve& threshold);
 
 } // namespace korvo::app

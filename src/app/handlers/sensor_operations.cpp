@@ -9,11 +9,12 @@ namespace korvo::app {
 void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
                         const link::ReceivedCurves& curves, std::string_view status) {
     AppState& s = context.state;
+    // A curve fetched with the frame is displayed and becomes the stored copy as well.
     if (result.masterCurve == link::CurveFetch::Received) {
-        s.masterAutoCurve = curves.master;
+        s.masterAutoCurve = s.masterAutoDisplay = s.masterAutoStored = curves.master;
     }
     if (result.slaveCurve == link::CurveFetch::Received) {
-        s.slaveAutoCurve = curves.slave;
+        s.slaveAutoCurve = s.slaveAutoDisplay = s.slaveAutoStored = curves.slave;
     }
     if (result.showFrame) {
         ShowFrame(context);

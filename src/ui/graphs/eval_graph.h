@@ -1,0 +1,51 @@
+#pragma once
+// One evaluation graph: the CCD line from 0 to PixelCount across, 0 to 1 up. Cursors 1 and 2
+// stand on the shadow edges, cursor 3 on the teach point; filled rectangles show the signal
+// state and the teach band. The widget keeps what it was given and repaints at screen rate.
+#include "measure/plot_types.h"
+#include "measure/teach_band.h"
+
+#include <QFrame>
+#include <optional>
+#include <vector>
+
+namespace korvo::ui {
+
+class EvalGraph : public QFrame {
+    Q_OBJECT
+
+  public:
+    explicit EvalGraph(QWidget* parent = nullptr);
+
+    // Drops every rectangle (the grey background too); the cursors stay where they are.
+    void ClearPlots();
+    // Grey over the whole line, as after a frame was shown.
+    void FillBackground();
+    // One measurement cycle: both edge cursors, then the bars, then the bands over them.
+    void ShowEvaluation(measure::PlotPoint cursor1, measure::PlotPoint cursor2,
+                        const std::vector<measure::PlotRect>& bars,
+                        const std::vector<measure::PlotRect>& bands);
+    // Cursor 3; an empty field of the marker leaves that property as it was.
+    void SetTeachMarker(const measure::TeachMarker& marker);
+
+    std::optional<measure::PlotPoint> cursor1() const { return cursor1_; }
+    std::optional<measure::PlotPoint> cursor2() const { return cursor2_; }
+    std::optional<measure::PlotPoint> teachMarker() const { return teach_; }
+    bool teachMarkerShown() const { return teachShown_; }
+    const std::vector<measure::PlotRect>& rects() const { return rects_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void Changed();
+    QString Describe() const;
+
+    std::optional<measure::PlotPoint> cursor1_;
+    std::optional<measure::PlotPoint> cursor2_;
+    std::optional<measure::PlotPoint> teach_;
+    bool teachShown_ = false;
+    std::vector<measure::PlotRect> rects_; // in drawing order
+};
+
+} // namespace korvo::ui
