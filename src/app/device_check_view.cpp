@@ -67,8 +67,11 @@ class PanelDeviceCheckObserver final : public link::DeviceCheckObserver {
                 layout.common.lowerTolerance->setSingleStep(kToleranceStepTenth);
             }
         }
-        // The video axes, the result display's decimals and the chart scale are read from
-        // the device state by the graphs when they draw.
+        // The chart scale of the family holds until the next shown frame sets it by the
+        // evaluation mode; the video axes and the result decimals are read from the device
+        // state by the graphs when they draw.
+        c_.state.eval.ChartMaxMm = static_cast<std::int32_t>(device.chartMaxMm);
+        c_.state.eval.ChartMinMm = static_cast<std::int32_t>(device.chartMinMm);
     }
 
     void DimVideoModeSelectors() override {
