@@ -1,0 +1,293 @@
+// The main window's recorder page on the real widgets against korvo-sim: the recorder file of a
+// recording byte for byte, the end after the number of samples or at STOP, the overwrite
+// question, unwritable files, the duration displays and the service code.
+#include "app/handlers/recorder_page.h"
+#include "link/measurement_request.h"
+#include "shell_fixture.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+
+using korvo::test::RunningApp;
+using korvo::test::SimProcess;
+
+class RecorderTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QString file(const char* name) const { return QDir(dir_->path()).filePath(name); }
+
+    bool StartApp(const korvo::params::AppSettings& settings) {
+        return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
+    }
+    bool StartOverTcp() {
+        return sim_.Start({"--still", "--tcp", "127.0.0.1:0"}) &&
+               StartApp(korvo::test::TcpSettings(sim_.tcpPort())) && app_.startResult == 1;
+    }
+
+    Ui::RecorderPanel& page() { return app_.panels().RecorderPanel(); }
+    korvo::app::AppContext& context() { return app_.app->context(); }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+    // One real measured-value frame from the sensor, as the transfer would leave it.
+    void FetchMeasurement() {
+        int transferState = korvo::app::kTransferRunning;
+        QCOMPARE(korvo::link::RequestMeasurement(app_.state().link, app_.state().measurement,
+                                                 transferState),
+                 1);
+    }
+
+    void Plan(int samples, double increment) {
+        page().NEDITRecSamples->setValue(samples);
+        page().NEDITRecTime->setValue(increment);
+    }
+
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QByteArray Row(const korvo::measure::MeasurementFrame& m) {
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\r\n")
+            .arg(static_cast<qint32>(m.Value28Um()))
+            .arg(static_cast<qint32>(m.Value32Um()))
+            .arg(m.MeasValueUm())
+            .arg(m.MasterStatus())
+            .arg(m.SlaveStatus())
+            .arg(m.MasterPos())
+            .arg(m.SlavePos())
+            .arg(m.CombinedPos())
+            .toLatin1();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    SimProcess sim_;
+    RunningApp app_;
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void cleanup() {
+        app_.app.reset();
+        app_.popups = {};
+        sim_.Stop();
+        dir_.reset();
+    }
+
+    void recordingWritesHeaderColumnsAndRowsThenStopsAfterTheSamples() {
+        QVERIFY(StartOverTcp());
+        FetchMeasurement();
+        auto& s = app_.state();
+        // A negative MA value keeps its sign, an MA-PIX above 32767 stays positive.
+        s.measurement.bytes()[28] = 0x2E; // -1234 little-endian
+        s.measurement.bytes()[29] = 0xFB;
+        s.measurement.bytes()[30] = 0xFF;
+        s.measurement.bytes()[31] = 0xFF;
+        s.measurement.bytes()[0] = 0x40; // 40000
+        s.measurement.bytes()[1] = 0x9C;
+        s.recorderFile = file("rec.dat");
+        Plan(3, 0.05);
+        Click(page().CBTNStartRecord);
+        QVERIFY(s.recorderActive);
+        QVERIFY(!page().CBTNStartRecord->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.recorderActive, 5000);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: 3"));
+        QVERIFY(page().CBTNStartRecord->isEnabled());
+
+        const QByteArray bytes = Read(file("rec.dat"));
+        const QList<QByteArray> lines = bytes.split('\n');
+        QVERIFY(QRegularExpression(QStringLiteral("^Date:\t\\d\\d-\\d\\d-\\d{4}\r$"))
+                    .match(QString::fromLatin1(lines.value(0)))
+                    .hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^Time:\t\\d\\d:\\d\\d:\\d\\d\r$"))
+                    .match(QString::fromLatin1(lines.value(1)))
+                    .hasMatch());
+        const qint64 setpoint =
+            s.frame.Get(korvo::params::CommonField::MeasurementMode) == 1
+                ? static_cast<qint32>(s.frame.Get(korvo::params::CommonField::SetpointUm))
+                : 0;
+        QByteArray expected = lines.value(0) + "\n" + lines.value(1) + "\n";
+        expected += "Time-Increment[s]:\t0.05\r\n"
+                    "Number of Samples:\t3\r\n"
+                    "Setpoint-Value [\xB5m]:\t" +
+                    QByteArray::number(setpoint) + "\r\n";
+        expected += "Slope-MA [\xB5m/pix]:\t" +
+                    QByteArray::number(s.masterRecord.SlopeQ14() / 1024.0) + "\r\n";
+        expected += "Slope-SL [\xB5m/pix]:\t" +
+                    QByteArray::number(s.slaveRecord.SlopeQ14() / 1024.0) + "\r\n";
+        expected += "Range-Master [\xB5m]:\t" + QByteArray::number(s.masterRecord.RangeUm()) +
+                    "\r\nRange-Slave [\xB5m]:\t" + QByteArray::number(s.slaveRecord.RangeUm()) +
+                    "\r\n";
+        expected += "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
+        const QByteArray row = Row(s.measurement);
+        QVERIFY(row.startsWith("-1234\t"));
+        QVERIFY(row.contains("\t40000\t"));
+        expected += row + row + row;
+        QCOMPARE(bytes, expected);
+
+        // Nothing follows once the samples are in.
+        QTest::qWait(200);
+        QCOMPARE(Read(file("rec.dat")), expected);
+    }
+
+    void stopButtonEndsTheRecordingEarly() {
+        QVERIFY(StartOverTcp());
+        auto& s = app_.state();
+        s.recorderFile = file("stop.dat");
+        Plan(1000, 0.02);
+        Click(page().CBTNStartRecord);
+        auto& recording = korvo::app::RecordingOf(context());
+        QTRY_VERIFY_WITH_TIMEOUT(recording.writer && recording.writer->rowsAppended() >= 3, 5000);
+        Click(page().PICBTNStopRecord);
+        QVERIFY(!s.recorderActive);
+        QCOMPARE(s.transferState, korvo::app::kTransferStopped);
+        const qint64 rows = recording.writer->rowsAppended();
+        QVERIFY(rows < 1000);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: %1").arg(rows));
+        QTest::qWait(150);
+        const QByteArray bytes = Read(file("stop.dat"));
+        QCOMPARE(bytes.count("\r\n"), 10 + rows);
+        QVERIFY(page().CBTNStartRecord->isEnabled());
+        QVERIFY(app_.panels().PANEL().BTNRun->isEnabled());
+    }
+
+    void fileChoiceAsksBeforeOverwriting_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("existing, No keeps it") << true << false;
+        QTest::newRow("existing, Yes deletes it") << true << true;
+        QTest::newRow("new name") << false << false;
+    }
+
+    void fileChoiceAsksBeforeOverwriting() {
+        QFETCH(bool, exists);
+        QFETCH(bool, yes);
+        QVERIFY(StartOverTcp());
+        const QString before = app_.state().recorderFile;
+        const QString chosen = file("old.dat");
+        if (exists) {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me\r\n");
+        }
+        app_.popups.yesNoAnswers = {yes};
+        app_.popups.saveAnswers = {chosen};
+        Click(page().PICBTNrecfile);
+
+        const auto& spec = app_.popups.dialogs.back();
+        QCOMPARE(spec.title, QStringLiteral("KORVO-MS-Series Recorder-File:"));
+        QCOMPARE(spec.defaultName, QStringLiteral("RECORD.DAT"));
+        QCOMPARE(spec.filter, QStringLiteral("*.dat"));
+        QCOMPARE(spec.confirmLabel, QStringLiteral("OK"));
+        if (exists) {
+            QCOMPARE(app_.popups.questions.size(), size_t{1});
+            QCOMPARE(app_.popups.questions[0].title, QStringLiteral("ATTENTION!"));
+            QCOMPARE(app_.popups.questions[0].text,
+                     QStringLiteral("Output-File already exist! - Overwrite ?"));
+        } else {
+            QVERIFY(app_.popups.questions.empty());
+        }
+        if (exists && !yes) {
+            QCOMPARE(Read(chosen), QByteArray("keep me\r\n"));
+            QCOMPARE(app_.state().recorderFile, before);
+            QCOMPARE(page().textRecFile->text(), before);
+        } else {
+            // Deleted (or never there), and nothing is written before a start.
+            QVERIFY(!QFile::exists(chosen));
+            QCOMPARE(app_.state().recorderFile, QDir::toNativeSeparators(chosen));
+            QCOMPARE(page().textRecFile->text(), QDir::toNativeSeparators(chosen));
+        }
+    }
+
+    void unwritableFilesAreReported() {
+        QVERIFY(StartOverTcp());
+        auto& s = app_.state();
+        // A folder where the file should be: the header cannot be written, nothing starts.
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("taken.dat")));
+        s.recorderFile = file("taken.dat");
+        Plan(5, 0.02);
+        Click(page().CBTNStartRecord);
+        QVERIFY(!s.recorderActive);
+        QVERIFY(app_.mainStatus().startsWith(QStringLiteral("Recorder: cannot write to ")));
+
+        // The file vanishes under a running recording: rows that fail are reported, not counted.
+        s.recorderFile = file("gone.dat");
+        Plan(1000, 0.02);
+        Click(page().CBTNStartRecord);
+        QVERIFY(s.recorderActive);
+        QVERIFY(QFile::remove(file("gone.dat")));
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("gone.dat")));
+        auto& recording = korvo::app::RecordingOf(context());
+        QTRY_VERIFY_WITH_TIMEOUT(recording.failedRows >= 2, 5000);
+        const qint64 rows = recording.writer->rowsAppended();
+        QTest::qWait(100);
+        QCOMPARE(recording.writer->rowsAppended(), rows);
+        QVERIFY(app_.mainStatus().startsWith(QStringLiteral("Recorder: row not written to ")));
+        Click(page().PICBTNStopRecord);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: %1").arg(rows));
+    }
+
+    void durationDisplaysFollowTheEdits_data() {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<double>("increment");
+        QTest::addColumn<bool>("editSamples");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("100 x 36.5 s") << 100 << 36.5 << false << QList<int>{0, 1, 0, 50};
+        QTest::newRow("100 x 36.5 s, samples edited")
+            << 100 << 36.5 << true << QList<int>{0, 1, 0, 50};
+        QTest::newRow("65535 x 3599 s") << 65535 << 3599.0 << false << QList<int>{2729, 20, 47, 45};
+        QTest::newRow("32000 samples unchanged") << 32000 << 1.0 << true << QList<int>{9, 9, 9, 9};
+        QTest::newRow("3600 s unchanged") << 10 << 3600.0 << false << QList<int>{9, 9, 9, 9};
+    }
+
+    void durationDisplaysFollowTheEdits() {
+        QFETCH(int, samples);
+        QFETCH(double, increment);
+        QFETCH(bool, editSamples);
+        QFETCH(QList<int>, shown);
+        QVERIFY(StartApp(korvo::test::WindowSettings()));
+        QSpinBox* displays[] = {page().numDurationDays, page().numDurationHours,
+                                page().numDurationMinutes, page().numDurationSeconds};
+        for (QSpinBox* d : displays) {
+            d->setValue(9);
+        }
+        Plan(samples, increment);
+        if (editSamples) {
+            korvo::app::CC_NEDITRecSamples(context(), 2);
+        } else {
+            korvo::app::CC_NEDITRecTime(context(), 2);
+        }
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(displays[i]->value(), shown[i]);
+        }
+    }
+
+    void serviceCodeRevealsTheXFlashButtons() {
+        auto settings = korvo::test::WindowSettings();
+        settings.serviceCode = 4711;
+        QVERIFY(StartApp(settings));
+        Ui::CalibPanel& calib = app_.panels().CalibPanel();
+        QVERIFY(calib.BTNWriteCalibXF->isHidden());
+        // The default code is no longer the key.
+        page().NEDITRecTime->setValue(6284.0);
+        korvo::app::CC_NEDITRecTime(context(), 2);
+        QVERIFY(calib.BTNWriteCalibXF->isHidden());
+        QVERIFY(calib.BTNReadCalibXF->isHidden());
+        page().NEDITRecTime->setValue(4711.0);
+        korvo::app::CC_NEDITRecTime(context(), 2);
+        QVERIFY(!calib.BTNWriteCalibXF->isHidden());
+        QVERIFY(!calib.BTNReadCalibXF->isHidden());
+        QVERIFY(calib.switchWriteTables->isHidden());
+    }
+};
+
+QTEST_MAIN(RecorderTest)
+#include "recorder_test.moc"
