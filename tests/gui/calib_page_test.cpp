@@ -1,0 +1,324 @@
+// The calibration page on the real widgets against korvo-sim: calibration file loads into the
+// MASTER or the SLAVE, the edit mode, the record and table writes into the XFLASH (the sim's
+// request log and XFLASH dump show what arrived), a failing step, reads, and the link guard.
+#include "app/handlers/calib_page.h"
+#include "shell_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using korvo::test::RunningApp;
+using korvo::test::SimProcess;
+
+class CalibPageTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QString file(const char* name) const { return QDir(dir_->path()).filePath(name); }
+    QString logFile() const { return file("sim.log"); }
+    QString dumpFile() const { return file("xflash.bin"); }
+
+    bool StartOverTcp(QStringList simArgs = {}) {
+        simArgs << "--still"
+                << "--tcp"
+                << "127.0.0.1:0"
+                << "--xflash-dump" << dumpFile();
+        return sim_.Start(simArgs, logFile()) &&
+               korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())) &&
+               app_.Start(dir_->path()) && app_.startResult == 1;
+    }
+
+    Ui::CalibPanel& page() { return app_.panels().CalibPanel(); }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void ToggleEditMode() {
+        QTest::mouseDClick(page().TBOXCalibration->viewport(), Qt::RightButton);
+    }
+    void ChooseSensor(bool master) {
+        page().BINSWmasterslave->setCurrentIndex(master ? 1 : 0);
+        korvo::app::CC_BINSWmasterslave(app_.app->context(), 1);
+    }
+    QStringList requestsSinceMark() { return korvo::test::LoggedRequests(logFile()).mid(mark_); }
+    void Mark() { mark_ = korvo::test::LoggedRequests(logFile()).size(); }
+
+    // A calibration file with the five header values and `count` table values i*3+first.
+    QString WriteCalibFile(const char* name, int tableLength, int count, int first) {
+        QString text = QStringLiteral("[HEADER]\nValueA\t777\nValueB\t3\nRange\t8000\nValueC\t9\n"
+                                      "Length\t%1\n[XFLASH]\n")
+                           .arg(tableLength);
+        for (int i = 0; i < count; ++i) {
+            text += QString::number((i * 3 + first) % 65536) + QLatin1Char('\n');
+        }
+        QFile f(file(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toLatin1());
+        return file(name);
+    }
+
+    void LoadFile(const QString& path) {
+        app_.popups.loadAnswers = {path};
+        Click(page().PICBTNSelectCalibFile);
+    }
+
+    QByteArray Dump() {
+        sim_.Stop();
+        QFile f(dumpFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QByteArray TableBytes(const korvo::calib::LinearisationTable& t, int from, int count) {
+        QByteArray out;
+        for (int i = from; i < from + count; ++i) {
+            out.append(static_cast<char>(t[i] & 0xFF));
+            out.append(static_cast<char>(t[i] >> 8));
+        }
+        return out;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    SimProcess sim_;
+    RunningApp app_;
+    qsizetype mark_ = 0;
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        mark_ = 0;
+    }
+
+    void cleanup() {
+        app_.app.reset();
+        app_.popups = {};
+        sim_.Stop();
+        dir_.reset();
+    }
+
+    void editModeTogglesOnRightDoubleClick() {
+        QVERIFY(StartOverTcp());
+        auto& m = app_.panels().PANEL();
+        QVERIFY(!page().PICBTNSelectCalibFile->isEnabled());
+        page().switchWriteTables->setChecked(true);
+        for (bool on : {true, false}) {
+            ToggleEditMode();
+            QCOMPARE(app_.state().calibrationEditMode, on);
+            for (QWidget* w : {static_cast<QWidget*>(page().BTNWriteCalibXF),
+                               static_cast<QWidget*>(page().BTNReadCalibXF),
+                               static_cast<QWidget*>(page().switchWriteRecords),
+                               static_cast<QWidget*>(page().switchWriteTables)}) {
+                QCOMPARE(w->isHidden(), !on);
+            }
+            QCOMPARE(page().numSetpoint->isEnabled(), !on);
+            QCOMPARE(page().BINSWmMode->isEnabled(), !on);
+            QCOMPARE(m.BTNSend->isEnabled(), !on);
+            QCOMPARE(m.BTNGet->isEnabled(), !on);
+            QCOMPARE(page().PICBTNSelectCalibFile->isEnabled(), on);
+            for (QAbstractSpinBox* f : {static_cast<QAbstractSpinBox*>(page().numMasterCalibValueA),
+                                        static_cast<QAbstractSpinBox*>(page().numSlaveOffsetUm),
+                                        static_cast<QAbstractSpinBox*>(page().numSlaveSlope)}) {
+                QCOMPARE(f->isReadOnly(), !on);
+                QCOMPARE(f->property("korvoBackground").toString(),
+                         on ? QStringLiteral("#ffffff") : QStringLiteral("#e0e0e0"));
+            }
+            QVERIFY(!page().switchWriteTables->isChecked());
+            page().switchWriteTables->setChecked(true);
+        }
+    }
+
+    void masterSlaveSwitchShowsOneRecord() {
+        QVERIFY(StartOverTcp());
+        ChooseSensor(false);
+        QVERIFY(page().groupMasterRecord->isHidden());
+        QVERIFY(!page().groupSlaveRecord->isHidden());
+        ChooseSensor(true);
+        QVERIFY(!page().groupMasterRecord->isHidden());
+        QVERIFY(page().groupSlaveRecord->isHidden());
+    }
+
+    void calibrationFileLoads_data() {
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<int>("tableLength");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("MASTER 2048 values") << true << 2048 << 2048 << true;
+        QTest::newRow("MASTER 1024 of 1024") << true << 1024 << 1024 << true;
+        QTest::newRow("MASTER 2048 announced, 1024 there") << true << 2048 << 1024 << false;
+        QTest::newRow("SLAVE 2048 values") << false << 2048 << 2048 << true;
+        QTest::newRow("SLAVE too few") << false << 0 << 1000 << false;
+    }
+
+    void calibrationFileLoads() {
+        QFETCH(bool, master);
+        QFETCH(int, tableLength);
+        QFETCH(int, count);
+        QFETCH(bool, valid);
+        QVERIFY(StartOverTcp());
+        auto& s = app_.state();
+        ToggleEditMode();
+        ChooseSensor(master);
+        s.calibFileValid = !master; // a SLAVE load must leave it alone
+        const QString path = WriteCalibFile("cal.dat", tableLength, count, 5);
+        const double slopeBefore = (master ? page().numMasterSlope : page().numSlaveSlope)->value();
+        LoadFile(path);
+
+        const auto& spec = app_.popups.dialogs.back();
+        QCOMPARE(spec.title, QStringLiteral("KORVO-Calibration-File"));
+        QCOMPARE(spec.defaultName, QStringLiteral("XF-LINEAR.DAT"));
+        QCOMPARE(spec.filter, QStringLiteral("*.dat"));
+        QCOMPARE(spec.confirmLabel, QStringLiteral("Load"));
+        QCOMPARE(page().textCalibFile->text(),
+                 valid ? QDir::toNativeSeparators(path)
+                       : QStringLiteral("No valid calib.-file selected!"));
+        QCOMPARE(s.calibFileValid, master ? valid : true);
+        const auto& table = master ? s.masterTable : s.slaveTable;
+        QCOMPARE(table[1], static_cast<std::uint16_t>(valid ? 8 : 0));
+        if (valid) {
+            QSpinBox* a = master ? page().numMasterCalibValueA : page().numSlaveCalibValueA;
+            QSpinBox* range = master ? page().numMasterRangeUm : page().numSlaveRangeUm;
+            QCOMPARE(a->value(), 777);
+            QCOMPARE(range->value(), 8000);
+            QCOMPARE(table[count - 1], static_cast<std::uint16_t>((count - 1) * 3 + 5));
+        }
+        QCOMPARE((master ? page().numMasterSlope : page().numSlaveSlope)->value(), slopeBefore);
+    }
+
+    void recordWriteSendsMasterThenSlaveAndReadsBack() {
+        QVERIFY(StartOverTcp());
+        ToggleEditMode();
+        page().switchWriteRecords->setChecked(true);
+        page().numMasterCalibValueA->setValue(4242);
+        page().numMasterSlope->setValue(1.0);
+        page().numSlaveRangeUm->setValue(7000);
+        const std::int32_t slaveOffset = app_.state().slaveRecord.OffsetUm();
+        page().numSlaveOffsetUm->setValue(slaveOffset + 55); // not taken by the write
+        Mark();
+        Click(page().BTNWriteCalibXF);
+        QStringList requests = requestsSinceMark();
+        QCOMPARE(requests, (QStringList{"order=23 param=0", "order=23 param=1"}));
+        QCOMPARE(app_.mainStatus(), QStringLiteral("WRITE calibration-data to XFLASH ... -> Ok!"));
+
+        page().numMasterCalibValueA->setValue(1);
+        page().numSlaveRangeUm->setValue(1);
+        Click(page().BTNReadCalibXF);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Read XFLASH-ADDR: 0x1100 ... Bytes OK: 56"));
+        QCOMPARE(page().numMasterCalibValueA->value(), 4242);
+        QCOMPARE(page().numMasterSlope->value(), 1.0);
+        QCOMPARE(app_.state().masterRecord.SlopeQ14(), 16384u);
+        QCOMPARE(page().numSlaveRangeUm->value(), 7000);
+        QCOMPARE(page().numSlaveOffsetUm->value(), slaveOffset);
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    void readFailureLeavesRecordsAndFields() {
+        QVERIFY(StartOverTcp());
+        ToggleEditMode();
+        page().numMasterCalibValueA->setValue(31);
+        const auto master = app_.state().masterRecord;
+        sim_.Stop();
+        Click(page().BTNReadCalibXF);
+        QVERIFY(!app_.mainStatus().startsWith(QStringLiteral("Read XFLASH")));
+        QCOMPARE(page().numMasterCalibValueA->value(), 31);
+        QVERIFY(app_.state().masterRecord == master);
+    }
+
+    void tableWriteReachesTheXFlash_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("finalStatus");
+        QTest::newRow("all steps good") << QStringList{} << "Write XFLASH OK Addr=0x1900";
+        QTest::newRow("block writes refused")
+            << QStringList{"--error-reply", "182:7"} << "XFLASH write: 8 of 16 steps failed!";
+    }
+
+    void tableWriteReachesTheXFlash() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, finalStatus);
+        QVERIFY(StartOverTcp(simArgs));
+        ToggleEditMode();
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        ChooseSensor(false);
+        LoadFile(WriteCalibFile("slave.dat", 2048, 2048, 40000));
+        QVERIFY(app_.state().calibFileValid);
+        page().switchWriteRecords->setChecked(false);
+        page().switchWriteTables->setChecked(true);
+        Mark();
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(app_.mainStatus(), finalStatus);
+
+        const QStringList requests = requestsSinceMark();
+        QCOMPARE(requests.size(), 16);
+        for (int i = 0; i < 16; ++i) {
+            const int page = 0x1200 + (i % 8) * 0x100;
+            QCOMPARE(requests[i],
+                     QStringLiteral("order=%1 param=%2").arg(i < 8 ? 180 : 182).arg(page));
+        }
+        const QByteArray dump = Dump();
+        QCOMPARE(dump.size(), 8192);
+        const QByteArray pages2to5 = dump.mid(0x400, 2048);
+        const QByteArray pages6to9 = dump.mid(0xC00, 2048);
+        if (simArgs.isEmpty()) {
+            QCOMPARE(pages2to5, TableBytes(app_.state().masterTable, 0, 1024));
+            QCOMPARE(pages6to9, TableBytes(app_.state().slaveTable, 1024, 1024));
+        } else {
+            // Erased, never written: what a rerun of the write starts from.
+            QCOMPARE(pages2to5, QByteArray(2048, '\xFF'));
+            QCOMPARE(pages6to9, QByteArray(2048, '\xFF'));
+        }
+    }
+
+    void tableWriteNeedsAValidMasterFile() {
+        QVERIFY(StartOverTcp());
+        ToggleEditMode();
+        ChooseSensor(false);
+        LoadFile(WriteCalibFile("slave.dat", 2048, 2048, 1));
+        QVERIFY(!app_.state().calibFileValid);
+        page().switchWriteRecords->setChecked(false);
+        page().switchWriteTables->setChecked(true);
+        Mark();
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(app_.popups.messages.size(), size_t{1});
+        QCOMPARE(app_.popups.messages[0].title, QStringLiteral("Info"));
+        QCOMPARE(app_.popups.messages[0].text,
+                 QStringLiteral("No valid calibration file selected!"));
+        QVERIFY(requestsSinceMark().isEmpty());
+    }
+
+    void writeWaitsForARunningTransferToHandOverTheLink() {
+        QVERIFY(StartOverTcp());
+        auto& s = app_.state();
+        ToggleEditMode();
+        page().switchWriteRecords->setChecked(true);
+        // A transfer that is still finishing its exchange holds the link.
+        s.transferState = korvo::app::kTransferRunning;
+        ++s.linkOperations;
+        Mark();
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(s.transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("XFLASH: waiting for the link ..."));
+        QTest::qWait(100);
+        QVERIFY(requestsSinceMark().isEmpty());
+        --s.linkOperations; // the loop ends
+        QTRY_COMPARE_WITH_TIMEOUT(requestsSinceMark().size(), qsizetype{2}, 2000);
+        QTRY_COMPARE(app_.mainStatus(),
+                     QStringLiteral("WRITE calibration-data to XFLASH ... -> Ok!"));
+
+        // A link that never comes free: the read is refused, nothing is sent.
+        ++s.linkOperations;
+        Mark();
+        Click(page().BTNReadCalibXF);
+        QTRY_COMPARE_WITH_TIMEOUT(app_.mainStatus(),
+                                  QStringLiteral("XFLASH: link busy - order refused!"), 6000);
+        QVERIFY(requestsSinceMark().isEmpty());
+        --s.linkOperations;
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+};
+
+QTEST_MAIN(CalibPageTest)
+#include "calib_page_test.moc"
