@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 
 namespace korvo::ui {
 namespace {
@@ -10,7 +11,31 @@ constexpr QRgb kGridColour = 0xFFD0D0D0;
 constexpr QRgb kTextColour = 0xFF000000;
 constexpr int kGap = 3;
 
+// Decimals a step needs to be written exactly, up to six.
+int StepDecimals(double step) {
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6) {
+            return decimals;
+        }
+    }
+    return 6;
+}
+
 } // namespace
+
+int ReadableDivisions(double span) {
+    int best = 5;
+    int bestDecimals = 7;
+    for (int divisions : {5, 4, 6, 8, 10, 7, 9, 3}) {
+        const int decimals = span > 0.0 ? StepDecimals(span / divisions) : 0;
+        if (decimals < bestDecimals) {
+            best = divisions;
+            bestDecimals = decimals;
+        }
+    }
+    return best;
+}
 
 QRectF PlotRectInside(const QRect& contents, const QFontMetrics& metrics, int leftDigits,
                       bool withXNumbers) {

@@ -12,6 +12,10 @@ struct AxisStyle {
     int decimals = 0;
 };
 
+// A division count between 3 and 10 whose steps need the fewest decimals (0..7 in steps of 1,
+// 0..4096 in steps of 1024), so the grid falls on numbers an operator reads at a glance.
+int ReadableDivisions(double span);
+
 // The plot rectangle left after room for the numbers on the left and below.
 QRectF PlotRectInside(const QRect& contents, const QFontMetrics& metrics, int leftDigits,
                       bool withXNumbers);

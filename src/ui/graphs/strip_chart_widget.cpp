@@ -10,7 +10,6 @@ namespace {
 
 constexpr QRgb kPlotBase = 0xFFFFFFFF;
 constexpr QRgb kTextColour = 0xFF000000;
-constexpr int kAxisDivisions = 5;
 
 // The newest value sits on the right edge of the screen of pointsPerScreen slots.
 QPolygonF Trace(const PlotArea& area, const measure::ChartTraceView& trace,
@@ -88,7 +87,7 @@ void StripChart::paintEvent(QPaintEvent* event) {
         QRectF(contentsRect()).adjusted(4, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
         QString::fromUtf8(axis.label.data(), static_cast<qsizetype>(axis.label.size())));
     painter.fillRect(area.rect(), QColor::fromRgba(kPlotBase));
-    DrawYAxis(painter, area, y, {kAxisDivisions, axis.decimals});
+    DrawYAxis(painter, area, y, {ReadableDivisions(y.Span()), axis.decimals});
 
     painter.setClipRect(area.rect().adjusted(-1, -1, 1, 1));
     painter.setRenderHint(QPainter::Antialiasing);
