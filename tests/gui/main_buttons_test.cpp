@@ -251,18 +251,22 @@ class MainButtonsTest : public QObject {
         QVERIFY(!app_.state().sendRequested);
     }
 
-    void runAndVideoSayTheyAreNotAvailable() {
+    // The touch layout's transfers are not part of this version (the desktop ones are tested in
+    // transfer_test.cpp).
+    void touchRunAndVideoSayTheyAreNotAvailable() {
         QVERIFY(StartOverTcp());
+        app_.state().touchMode = true;
+        Ui::TSDPANEL& touch = app_.panels().TSDPANEL();
         MarkRequests();
-        Click(main().BTNRun);
-        QVERIFY(app_.mainStatus().contains(QStringLiteral("not available")));
-        Click(main().BTNVideo);
-        QVERIFY(app_.mainStatus().contains(QStringLiteral("not available")));
+        Click(touch.BTNRun);
+        QVERIFY(touch.statusLine->text().contains(QStringLiteral("not available")));
+        Click(touch.BTNVideo);
+        QVERIFY(touch.statusLine->text().contains(QStringLiteral("not available")));
         QCOMPARE(app_.state().transferState, korvo::app::kTransferStopped);
         QVERIFY(!app_.state().videoRequested);
         QVERIFY(requestsSinceStart().isEmpty());
-        Click(main().BTNStop);
-        QCOMPARE(app_.mainStatus(), QStringLiteral("RS232 data-transfer stopped!"));
+        Click(touch.BTNStop);
+        QCOMPARE(touch.statusLine->text(), QStringLiteral("RS232 data-transfer stopped!"));
     }
 
     void helpTextsToggleBesideTheirButtons() {

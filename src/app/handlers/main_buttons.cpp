@@ -5,6 +5,7 @@
 #include "app/handlers/parameter_file_dialogs.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
+#include "app/handlers/transfer_loops.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 
@@ -25,10 +26,11 @@ constexpr std::uint32_t kTouchResultIdleText = 0x484848;
 constexpr std::uint32_t kTouchValuesIdleText = 0xA0A0A0;
 constexpr int kGetSettleMs = 50;
 
-// The continuous and the video transfer are not part of this version; the buttons say so
-// instead of pretending to run.
-constexpr std::string_view kRunUnavailableText = "START: continuous transfer not available yet!";
-constexpr std::string_view kVideoUnavailableText = "VIDEO: video transfer not available yet!";
+// The touch layout's own transfers are not part of this version; its buttons say so instead of
+// pretending to run.
+constexpr std::string_view kTouchRunUnavailableText =
+    "START: continuous transfer not available yet!";
+constexpr std::string_view kTouchVideoUnavailableText = "VIDEO: video transfer not available yet!";
 
 // An exchange may start now: no transfer loop owns the link and no other link work is going on.
 bool LinkFree(const AppState& s) {
@@ -146,7 +148,11 @@ void CC_BTNRun(AppContext& context, int event) {
     if (event == ui::kEventLeftClick) {
         HideTouchPagesForRun(context);
     } else if (event == ui::kEventCommit) {
-        context.status.ShowLayout(context.state.touchMode, kRunUnavailableText);
+        if (context.state.touchMode) {
+            context.status.ShowTouch(kTouchRunUnavailableText);
+        } else {
+            RunMeasurementTransfer(context);
+        }
     }
     Help(context, event, HelpTopic::Run, context.panels.PANEL().BTNRun);
 }
@@ -156,9 +162,11 @@ void CC_BTNStop(AppContext& context, int event) {
     if (event == ui::kEventLeftClick || event == ui::kEventKeyPress) {
         s.transferState = kTransferStopped;
         s.videoRequested = false;
+        DropQueuedTransferStart();
     } else if (event == ui::kEventCommit) {
         s.transferState = kTransferStopped;
         s.videoRequested = false;
+        DropQueuedTransferStart();
         if (s.touchMode) {
             StopTouchBranch(context);
         } else {
@@ -173,10 +181,15 @@ void CC_BTNVideo(AppContext& context, int event) {
     if (event == ui::kEventLeftClick) {
         context.state.videoRequested = true;
     } else if (event == ui::kEventCommit) {
+        context.panels.RecorderPanel().CBTNStartRecord->setEnabled(false);
         SelectRam(context);
-        // No video transfer starts, so none is requested any longer.
-        context.state.videoRequested = false;
-        context.status.ShowLayout(context.state.touchMode, kVideoUnavailableText);
+        if (context.state.touchMode) {
+            // No video transfer starts, so none is requested any longer.
+            context.state.videoRequested = false;
+            context.status.ShowTouch(kTouchVideoUnavailableText);
+        } else {
+            RunVideoTransfer(context);
+        }
     }
     Help(context, event, HelpTopic::Video, context.panels.PANEL().BTNVideo);
 }
@@ -275,6 +288,13 @@ void ServicePendingRequests(AppContext& context) {
         return;
     }
     s.requestsKept = false;
+    ServiceRequestFlags(context);
+}
+
+void ServiceRequestFlags(AppContext& context) {
+    AppState& s = context.state;
+    // Each flag is cleared before its exchange, so a press during that exchange is kept for
+    // the next turn instead of being wiped by this one.
     if (s.sendRequested) {
         s.sendRequested = false;
         SendFrame(context, s.parameterSource);
@@ -316,8 +336,7 @@ void BindMainButtons(AppContext& context) {
         bind(control, handler);
     }
     const QString unavailable = QStringLiteral("Not available in this version");
-    for (QWidget* w : {static_cast<QWidget*>(m.BTNRun), static_cast<QWidget*>(m.BTNVideo),
-                       static_cast<QWidget*>(t.BTNRun), static_cast<QWidget*>(t.BTNVideo)}) {
+    for (QWidget* w : {static_cast<QWidget*>(t.BTNRun), static_cast<QWidget*>(t.BTNVideo)}) {
         w->setToolTip(unavailable);
     }
 }

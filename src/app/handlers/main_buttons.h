@@ -21,6 +21,10 @@ void CC_RBTFile(AppContext& context, int event);
 // send, get, teach, reset. Does nothing while a transfer runs or the link is still in use.
 void ServicePendingRequests(AppContext& context);
 
+// The pending request flags, served in that order; the transfer loops call it after each
+// cycle, when they own the link.
+void ServiceRequestFlags(AppContext& context);
+
 void BindMainButtons(AppContext& context);
 
 } // namespace korvo::app

@@ -1,0 +1,24 @@
+#pragma once
+// The numbers of one measurement cycle on the main window: measured value with its tolerance
+// colour, tolerances, hold values, positions, signal states and the two sensor values, and the
+// threshold in use on the sensor pages.
+#include "measure/show_measurement.h"
+
+namespace korvo::app {
+
+struct AppContext;
+
+// Millimetre places of the measured-value display: the fine-resolution models ask for three.
+inline constexpr int kResultDecimals = 2;
+inline constexpr int kFineResultDecimals = 3;
+// Every other millimetre display shows whole micrometres.
+inline constexpr int kMillimetreDecimals = 3;
+
+void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& view);
+
+// One cycle's evaluation of the current measurement frame on the main window: numbers, lamp
+// and both evaluation graphs. Writes the replaced main value and the limited combined position
+// back into the frame, where the strip chart and the recorder read them.
+void ShowMeasurement(AppContext& context);
+
+} // namespace korvo::app
