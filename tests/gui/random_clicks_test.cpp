@@ -1,0 +1,116 @@
+// An operator hammering the transfer and parameter buttons in any order: the sensor never sees
+// a request while it is still answering another, no loop reports a failure the line did not
+// have, and every loop ends.
+#include "shell_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+using korvo::test::RunningApp;
+using korvo::test::SimProcess;
+
+class RandomClicksTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    SimProcess sim_;
+    RunningApp app_;
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void cleanup() {
+        app_.app.reset();
+        sim_.Stop();
+        dir_.reset();
+    }
+
+    void randomClicksDuringTransfersNeverOverlap_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::newRow("instant") << QStringList{};
+        // Replies that take a while keep the clicks inside the waits.
+        QTest::newRow("paced 115200") << QStringList{"--baud", "115200"};
+    }
+
+    void randomClicksDuringTransfersNeverOverlap() {
+        QFETCH(QStringList, simArgs);
+        QVERIFY(sim_.Start(simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0"),
+                           logFile()));
+        QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
+        QVERIFY(app_.Start(dir_->path()));
+        QCOMPARE(app_.startResult, 1);
+
+        Ui::PANEL& m = app_.panels().PANEL();
+        const std::vector<QAbstractButton*> controls = {
+            m.BTNRun, m.BTNStop,   m.BTNVideo, m.ButtonTeach, m.ButtonReset, m.BTNSend, m.BTNGet,
+            m.RBTRam, m.RBTEeprom, m.RBTFile,  m.BTNRun,      m.BTNVideo,    m.BTNStop, m.BTNSend,
+        };
+        constexpr int kClicks = 300;
+        QRandomGenerator rng(20141017);
+        int clicks = 0;
+        bool finished = false;
+        QStringList oddTexts;
+        bool failedState = false;
+
+        // Watches what the operator would see between clicks.
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            const QString status = app_.mainStatus();
+            if (status.contains(QStringLiteral("BUSY")) ||
+                status.contains(QStringLiteral("Timeout")) ||
+                status.contains(QStringLiteral("error"))) {
+                oddTexts << status;
+            }
+            failedState = failedState || app_.state().transferState == korvo::app::kTransferFailed;
+        });
+        watcher.start(2);
+
+        // Each click schedules the next one first: the click may start a loop that returns only
+        // when a later click stops it.
+        std::function<void()> next = [&] {
+            if (clicks == kClicks) {
+                QTest::mouseClick(m.BTNStop, Qt::LeftButton);
+                finished = true;
+                return;
+            }
+            ++clicks;
+            QTimer::singleShot(rng.bounded(3, 40), this, next);
+            QAbstractButton* control = controls[rng.bounded(static_cast<int>(controls.size()))];
+            QTest::mouseClick(control, Qt::LeftButton);
+        };
+        QTimer::singleShot(0, this, next);
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 90000);
+        QTRY_COMPARE_WITH_TIMEOUT(app_.state().transferState, korvo::app::kTransferStopped, 5000);
+        // Kept requests are served once the link is free; give them their turn.
+        QTest::qWait(500);
+        watcher.stop();
+
+        const QStringList requests = korvo::test::LoggedRequests(logFile());
+        QVERIFY2(!korvo::test::AnyOverlap(logFile()), qPrintable(logFile()));
+        QVERIFY2(oddTexts.isEmpty(), qPrintable(oddTexts.join(" | ")));
+        QVERIFY(!failedState);
+        // The clicks did run transfers and parameter exchanges.
+        QVERIFY(requests.count(QStringLiteral("order=8 param=0")) > 10);
+        QVERIFY(requests.count(QStringLiteral("order=9 param=0")) > 0);
+        QVERIFY(requests.count(QStringLiteral("order=1 param=0")) +
+                    requests.count(QStringLiteral("order=3 param=0")) >
+                0);
+        QVERIFY(m.BTNRun->isEnabled() && m.BTNVideo->isEnabled());
+        qInfo("clicks: %d, requests: %lld", clicks, static_cast<long long>(requests.size()));
+    }
+};
+
+QTEST_MAIN(RandomClicksTest)
+#include "random_clicks_test.moc"
