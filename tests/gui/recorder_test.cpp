@@ -2,7 +2,6 @@
 // recording byte for byte, the end after the number of samples or at STOP, the overwrite
 // question, unwritable files, the duration displays and the service code.
 #include "app/handlers/recorder_page.h"
-#include "link/measurement_request.h"
 #include "shell_fixture.h"
 
 #include <QDoubleSpinBox>
@@ -12,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
@@ -34,12 +35,18 @@ class RecorderTest : public QObject {
     korvo::app::AppContext& context() { return app_.app->context(); }
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
-    // One real measured-value frame from the sensor, as the transfer would leave it.
-    void FetchMeasurement() {
-        int transferState = korvo::app::kTransferRunning;
-        QCOMPARE(korvo::link::RequestMeasurement(app_.state().link, app_.state().measurement,
-                                                 transferState),
-                 1);
+    // START runs the measurement transfer inside its callback until the recording ends; what a
+    // test does meanwhile runs from this timer, inside that loop, until `step` says it is done.
+    void WhileRecording(std::function<bool()> step) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, step = std::move(step)] {
+            if (step()) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
     }
 
     void Plan(int samples, double increment) {
@@ -84,21 +91,24 @@ class RecorderTest : public QObject {
 
     void recordingWritesHeaderColumnsAndRowsThenStopsAfterTheSamples() {
         QVERIFY(StartOverTcp());
-        FetchMeasurement();
         auto& s = app_.state();
-        // A negative MA value keeps its sign, an MA-PIX above 32767 stays positive.
-        s.measurement.bytes()[28] = 0x2E; // -1234 little-endian
-        s.measurement.bytes()[29] = 0xFB;
-        s.measurement.bytes()[30] = 0xFF;
-        s.measurement.bytes()[31] = 0xFF;
-        s.measurement.bytes()[0] = 0x40; // 40000
-        s.measurement.bytes()[1] = 0x9C;
         s.recorderFile = file("rec.dat");
         Plan(3, 0.05);
+        bool dimmedWhileRecording = false;
+        WhileRecording([&] {
+            if (s.recorderActive && s.transferState == korvo::app::kTransferRunning) {
+                dimmedWhileRecording = !page().CBTNStartRecord->isEnabled();
+                return true;
+            }
+            return false;
+        });
+        // Returns when the last row is in and the transfer the recording began has ended.
         Click(page().CBTNStartRecord);
-        QVERIFY(s.recorderActive);
-        QVERIFY(!page().CBTNStartRecord->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!s.recorderActive, 5000);
+        QVERIFY(dimmedWhileRecording);
+        QVERIFY(!s.recorderActive);
+        QCOMPARE(s.transferState, korvo::app::kTransferStopped);
+        // The start-up check fetches no measured values: these came from the recording's transfer.
+        QCOMPARE(s.measurement.MasterPos(), 1800);
         QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: 3"));
         QVERIFY(page().CBTNStartRecord->isEnabled());
 
@@ -127,9 +137,8 @@ class RecorderTest : public QObject {
                     "\r\nRange-Slave [\xB5m]:\t" + QByteArray::number(s.slaveRecord.RangeUm()) +
                     "\r\n";
         expected += "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
+        // The object rests: every frame of the transfer, and so every row, is the last one.
         const QByteArray row = Row(s.measurement);
-        QVERIFY(row.startsWith("-1234\t"));
-        QVERIFY(row.contains("\t40000\t"));
         expected += row + row + row;
         QCOMPARE(bytes, expected);
 
@@ -143,10 +152,15 @@ class RecorderTest : public QObject {
         auto& s = app_.state();
         s.recorderFile = file("stop.dat");
         Plan(1000, 0.02);
-        Click(page().CBTNStartRecord);
         auto& recording = korvo::app::RecordingOf(context());
-        QTRY_VERIFY_WITH_TIMEOUT(recording.writer && recording.writer->rowsAppended() >= 3, 5000);
-        Click(page().PICBTNStopRecord);
+        WhileRecording([&] {
+            if (recording.writer && recording.writer->rowsAppended() >= 3) {
+                Click(page().PICBTNStopRecord);
+                return true;
+            }
+            return false;
+        });
+        Click(page().CBTNStartRecord);
         QVERIFY(!s.recorderActive);
         QCOMPARE(s.transferState, korvo::app::kTransferStopped);
         const qint64 rows = recording.writer->rowsAppended();
@@ -221,18 +235,31 @@ class RecorderTest : public QObject {
         // The file vanishes under a running recording: rows that fail are reported, not counted.
         s.recorderFile = file("gone.dat");
         Plan(1000, 0.02);
-        Click(page().CBTNStartRecord);
-        QVERIFY(s.recorderActive);
-        QVERIFY(QFile::remove(file("gone.dat")));
-        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("gone.dat")));
         auto& recording = korvo::app::RecordingOf(context());
-        QTRY_VERIFY_WITH_TIMEOUT(recording.failedRows >= 2, 5000);
-        const qint64 rows = recording.writer->rowsAppended();
-        QTest::qWait(100);
-        QCOMPARE(recording.writer->rowsAppended(), rows);
-        QVERIFY(app_.mainStatus().startsWith(QStringLiteral("Recorder: row not written to ")));
-        Click(page().PICBTNStopRecord);
-        QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: %1").arg(rows));
+        qint64 rowsBeforeLoss = -1;
+        WhileRecording([&] {
+            if (!s.recorderActive) {
+                return false;
+            }
+            if (rowsBeforeLoss < 0) {
+                QFile::remove(file("gone.dat"));
+                QDir(dir_->path()).mkdir(QStringLiteral("gone.dat"));
+                rowsBeforeLoss = recording.writer->rowsAppended();
+                return false;
+            }
+            if (recording.failedRows < 2) {
+                return false;
+            }
+            Click(page().PICBTNStopRecord);
+            return true;
+        });
+        Click(page().CBTNStartRecord);
+        QVERIFY(recording.failedRows >= 2);
+        QCOMPARE(recording.writer->rowsAppended(), rowsBeforeLoss);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: %1, rows not "
+                                                   "written: %2")
+                                        .arg(rowsBeforeLoss)
+                                        .arg(recording.failedRows));
     }
 
     void durationDisplaysFollowTheEdits_data() {

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/handlers/page_controls.h"
+#include "app/handlers/transfer_loops.h"
 #include "app/handlers/ui_pause.h"
 #include "recorder/recording_duration.h"
 #include "ui/event_adapter.h"
@@ -113,7 +114,13 @@ recorder::RecorderHeaderValues MainHeaderValues(AppContext& context) {
 
 QString SamplesText(const MainRecording& recording) {
     const std::int64_t rows = recording.writer ? recording.writer->rowsAppended() : 0;
-    return QStringLiteral("SAMPLES: %1").arg(rows);
+    // A running transfer rewrites the status line every cycle, so the rows that failed are
+    // also named in the closing text, which stays.
+    QString text = QStringLiteral("SAMPLES: %1").arg(rows);
+    if (recording.failedRows > 0) {
+        text += QStringLiteral(", rows not written: %1").arg(recording.failedRows);
+    }
+    return text;
 }
 
 void StartRecording(AppContext& context) {
@@ -139,12 +146,19 @@ void StartRecording(AppContext& context) {
     SetRecordingInputsUsable(context, false);
     recording.timer.setInterval(static_cast<int>(std::lround(increment * 1000.0)));
     recording.timer.start();
-    // The rows take whatever measurement the continuous transfer delivered last; without a
-    // running transfer they repeat the last values received.
-    ShowStatus(context, s.transferState == kTransferRunning
-                            ? QStringLiteral("Recorder active!")
-                            : QStringLiteral("Recorder active! No transfer running - rows repeat "
-                                             "the last measured values."));
+    ShowStatus(context, QStringLiteral("Recorder active!"));
+    if (s.transferState == kTransferRunning) {
+        return; // the running transfer feeds the rows
+    }
+    // Rows are taken from the running measurement transfer, so the recording runs one; the loop
+    // lives in this callback until the last row or a stop ends it.
+    recording.ownsTransfer = true;
+    RunMeasurementTransfer(context);
+    recording.ownsTransfer = false;
+    const bool linkFailed = s.transferState == kTransferFailed;
+    StopMainRecording(context);
+    ShowStatus(context, (linkFailed ? QStringLiteral("Timeout RS232 Line! ") : QString()) +
+                            QStringLiteral("Recorder stopped! ") + SamplesText(recording));
 }
 
 } // namespace
@@ -256,6 +270,9 @@ void StopMainRecording(AppContext& context) {
     const bool wasActive = context.state.recorderActive;
     recording.timer.stop();
     context.state.recorderActive = false;
+    if (recording.ownsTransfer) {
+        context.state.transferState = kTransferStopped;
+    }
     SetRecordingInputsUsable(context, true);
     if (wasActive) {
         ShowStatus(context, QStringLiteral("Recorder stopped! ") + SamplesText(recording));

@@ -26,6 +26,8 @@ class MainRecording : public QObject {
     std::optional<recorder::RecorderFileWriter> writer;
     std::int64_t samplesWanted = 0;
     std::int64_t failedRows = 0;
+    // The recording began the measurement transfer itself and ends it with the last row.
+    bool ownsTransfer = false;
 };
 
 MainRecording& RecordingOf(AppContext& context);
