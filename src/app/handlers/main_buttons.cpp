@@ -5,6 +5,7 @@
 #include "app/handlers/parameter_file_dialogs.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
+#include "app/handlers/touch_colours.h"
 #include "app/handlers/transfer_loops.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
@@ -21,9 +22,6 @@ namespace {
 
 using params::ParameterSource;
 
-constexpr std::uint32_t kTouchIdleColour = 0xE0E0E0;
-constexpr std::uint32_t kTouchResultIdleText = 0x484848;
-constexpr std::uint32_t kTouchValuesIdleText = 0xA0A0A0;
 constexpr int kGetSettleMs = 50;
 
 // The touch layout's own transfers are not part of this version; its buttons say so instead of
@@ -81,8 +79,8 @@ void StopTouchBranch(AppContext& context) {
                                          t.BTNSend, t.BTNGet, t.RBTRam, t.RBTEeprom}) {
         w->setEnabled(true);
     }
-    ui::SetBackgroundColour(t.BTNRun, kTouchIdleColour);
-    ui::SetBackgroundColour(t.BTNVideo, kTouchIdleColour);
+    ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
+    ui::SetBackgroundColour(t.BTNVideo, kTouchIdleButtonColour);
     t.labelIdle->show();
     ui::SetTextColour(p.TouchNumPanel().NDISPresult, kTouchResultIdleText);
     ui::SetTextColour(p.TouchValuesPanel().NDISPresult, kTouchValuesIdleText);

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/handlers/main_buttons.h"
+#include "app/handlers/touch_colours.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 
@@ -18,10 +19,6 @@ namespace korvo::app {
 namespace {
 
 using ui::PanelId;
-
-constexpr std::uint32_t kIdleButtonColour = 0xE0E0E0;
-constexpr std::uint32_t kResultIdleText = 0x484848;
-constexpr std::uint32_t kValuesIdleText = 0xA0A0A0;
 
 // The page toggles of the touch window, in the order of the table below.
 enum class TouchPage { Para0, Para1, Para2, Num, Graph, Calibrate, Recorder };
@@ -87,7 +84,7 @@ void StopTransfer(AppContext& context) {
 
 void ShowIdle(AppContext& context) {
     Ui::TSDPANEL& t = context.panels.TSDPANEL();
-    ui::SetBackgroundColour(t.BTNRun, kIdleButtonColour);
+    ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
     t.labelIdle->show();
 }
 
@@ -113,7 +110,7 @@ void PressPage(AppContext& context, TouchPage page) {
         for (QWidget* w : TransferControls(t)) {
             w->setEnabled(false);
         }
-        ui::SetBackgroundColour(t.BTNRun, kIdleButtonColour);
+        ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
         state.transferState = kTransferStopped;
         return;
     }
@@ -122,14 +119,14 @@ void PressPage(AppContext& context, TouchPage page) {
     }
     ShowIdle(context);
     if (page == TouchPage::Num) {
-        ui::SetTextColour(context.panels.TouchNumPanel().NDISPresult, kResultIdleText);
+        ui::SetTextColour(context.panels.TouchNumPanel().NDISPresult, kTouchResultIdleText);
         auto& n = context.panels.TouchNumPanel();
         for (QLabel* lamp : {n.LEDtolHigh, n.LEDtolOk, n.LEDtolLow}) {
             ui::SetLamp(lamp, false, 0);
         }
     } else if (page == TouchPage::Graph || page == TouchPage::Calibrate) {
-        ui::SetTextColour(context.panels.TouchValuesPanel().NDISPresult, kValuesIdleText);
-        ui::SetTextColour(context.panels.TouchValuesPanel().NDISPword3, kValuesIdleText);
+        ui::SetTextColour(context.panels.TouchValuesPanel().NDISPresult, kTouchValuesIdleText);
+        ui::SetTextColour(context.panels.TouchValuesPanel().NDISPword3, kTouchValuesIdleText);
     }
 }
 
@@ -248,7 +245,7 @@ void CC_TTOGG_Connect(AppContext& context, int event) {
             StopTransfer(context);
         }
         context.state.transferState = kTransferStopped;
-        ui::SetBackgroundColour(context.panels.TSDPANEL().BTNRun, kIdleButtonColour);
+        ui::SetBackgroundColour(context.panels.TSDPANEL().BTNRun, kTouchIdleButtonColour);
     } else if (event == ui::kEventCommit) {
         const bool wasOff = toggle->isChecked();
         toggle->setChecked(true);

@@ -1,0 +1,11 @@
+#pragma once
+// Colours of the touch layout's idle state, shared by every handler that returns it there.
+#include <cstdint>
+
+namespace korvo::app {
+
+inline constexpr std::uint32_t kTouchIdleButtonColour = 0xE0E0E0;
+inline constexpr std::uint32_t kTouchResultIdleText = 0x484848;
+inline constexpr std::uint32_t kTouchValuesIdleText = 0xA0A0A0;
+
+} // namespace korvo::app
