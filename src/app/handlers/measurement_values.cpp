@@ -11,12 +11,20 @@
 namespace korvo::app {
 namespace {
 
+// setText relays out and repaints the display even for the same text; most values hold still
+// between cycles.
+void ShowText(QLineEdit* display, const QString& text) {
+    if (display->text() != text) {
+        display->setText(text);
+    }
+}
+
 void ShowInteger(QLineEdit* display, unsigned value) {
-    display->setText(QString::number(value));
+    ShowText(display, QString::number(value));
 }
 
 void ShowMillimetres(QLineEdit* display, double mm, int decimals) {
-    display->setText(QString::number(mm, 'f', decimals));
+    ShowText(display, QString::number(mm, 'f', decimals));
 }
 
 // A style sheet change restyles the control; most cycles keep the colour of the previous one.

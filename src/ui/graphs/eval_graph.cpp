@@ -82,7 +82,7 @@ void EvalGraph::SetTeachMarker(const measure::TeachMarker& marker) {
 
 void EvalGraph::Changed() {
     setAccessibleDescription(Describe());
-    update();
+    repaint_.Request();
 }
 
 QString EvalGraph::Describe() const {

@@ -4,6 +4,7 @@
 // state and the teach band. The widget keeps what it was given and repaints at screen rate.
 #include "measure/plot_types.h"
 #include "measure/teach_band.h"
+#include "ui/graphs/repaint_pacer.h"
 
 #include <QFrame>
 #include <optional>
@@ -46,6 +47,7 @@ class EvalGraph : public QFrame {
     std::optional<measure::PlotPoint> teach_;
     bool teachShown_ = false;
     std::vector<measure::PlotRect> rects_; // in drawing order
+    RepaintPacer repaint_{this};
 };
 
 } // namespace korvo::ui

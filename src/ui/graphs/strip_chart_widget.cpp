@@ -49,7 +49,7 @@ void StripChart::SetAxisRange(double min, double max) {
 
 void StripChart::Changed() {
     setAccessibleDescription(Describe());
-    update();
+    repaint_.Request();
 }
 
 QString StripChart::Describe() const {

@@ -2,6 +2,7 @@
 // The strip chart: the last points of seven traces scrolling in from the right, the newest at
 // the right edge, on a fixed vertical axis with its label and decimals.
 #include "measure/strip_chart.h"
+#include "ui/graphs/repaint_pacer.h"
 
 #include <QFrame>
 
@@ -28,6 +29,7 @@ class StripChart : public QFrame {
     QString Describe() const;
 
     measure::StripChartView view_;
+    RepaintPacer repaint_{this};
 };
 
 } // namespace korvo::ui

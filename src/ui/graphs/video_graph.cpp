@@ -32,13 +32,13 @@ void VideoGraph::ShowPlot(const measure::VideoPlot& plot, AxisRange x, const QSt
     plot_ = plot;
     x_ = x;
     setAccessibleDescription(description);
-    update();
+    repaint_.Request();
 }
 
 void VideoGraph::Clear() {
     plot_.traces.clear();
     setAccessibleDescription(QStringLiteral("no video"));
-    update();
+    repaint_.Request();
 }
 
 void VideoGraph::paintEvent(QPaintEvent* event) {

@@ -3,6 +3,7 @@
 // the x scale and vertical range the caller gives. Holds only what the last call drew.
 #include "measure/video_plot.h"
 #include "ui/graphs/plot_area.h"
+#include "ui/graphs/repaint_pacer.h"
 
 #include <QFrame>
 
@@ -27,6 +28,7 @@ class VideoGraph : public QFrame {
   private:
     measure::VideoPlot plot_;
     AxisRange x_{0.0, 4096.0};
+    RepaintPacer repaint_{this};
 };
 
 } // namespace korvo::ui
