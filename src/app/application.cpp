@@ -10,6 +10,7 @@
 #include "app/handlers/page_toggles.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/recorder_page.h"
+#include "app/handlers/setup_controls.h"
 #include "app/handlers/threshold_save.h"
 #include "app/handlers/touch_navigation.h"
 #include "app/settings_store.h"
@@ -61,6 +62,7 @@ void Application::BindHandlers() {
     BindConnectDialog(c);
     BindModeSelectors(c);
     BindThresholdSave(c);
+    BindSetupControls(c);
     BindTouchNavigation(c);
     BindRecorderPage(c);
     BindCalibPage(c);

@@ -38,6 +38,10 @@ void HideOnClick(QLabel* box, int event) {
 } // namespace
 
 void ToggleHelp(AppContext& context, HelpTopic topic, QWidget* control) {
+    ToggleHelpAt(context, topic, RectOf(control));
+}
+
+void ToggleHelpAt(AppContext& context, HelpTopic topic, const Rect& control) {
     const HelpEntry entry = HelpFor(topic);
     QLabel* box = BoxFor(context.panels, entry.box);
     const int topicId = static_cast<int>(topic);
@@ -49,7 +53,7 @@ void ToggleHelp(AppContext& context, HelpTopic topic, QWidget* control) {
     box->setText(StatusQString(entry.text));
     box->adjustSize();
     const Rect anchor = RectOf(context.panels.ConnectPanel().CBTNTryToConnect);
-    const Point wanted = HelpPosition(topic, RectOf(control), anchor);
+    const Point wanted = HelpPosition(topic, control, anchor);
     const QWidget* area = box->parentWidget();
     const Point at = KeepInside(wanted, box->width(), box->height(), area->width(), area->height());
     box->move(at.left, at.top);

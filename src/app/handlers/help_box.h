@@ -10,6 +10,9 @@ namespace korvo::app {
 struct AppContext;
 
 void ToggleHelp(AppContext& context, HelpTopic topic, QWidget* control);
+// The same for a control that does not share the box's parent: `control` is its rectangle in
+// the coordinates of the box's parent.
+void ToggleHelpAt(AppContext& context, HelpTopic topic, const Rect& control);
 
 // The help boxes themselves: CC_HelpText1 (general), CC_HelpText2 (graphs), CC_HelpText3
 // (connection dialog). A left or right click hides the box.

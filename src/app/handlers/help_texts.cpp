@@ -70,6 +70,14 @@ HelpEntry HelpFor(HelpTopic topic) {
         return {"DISCARD BUTTON:\nExit the CONNECT-popup-window !\nUse old settings for baudrate "
                 "and rs232port port number.",
                 HelpBox::Connect};
+    case HelpTopic::ToleranceUp:
+        return {"TOLERANCE-UP:\nNumerical input field to preset the upper\ntolerance limit in "
+                "[pixel] at the hardware.",
+                HelpBox::General};
+    case HelpTopic::ToleranceLo:
+        return {"TOLERANCE-LO:\nNumerical input field to preset the lower\ntolerance limit in "
+                "[pixel] at the hardware.",
+                HelpBox::General};
     }
     return {"", HelpBox::General};
 }
@@ -100,6 +108,9 @@ Point HelpPosition(HelpTopic topic, const Rect& c, const Rect& anchor) {
         return {anchor.left + anchor.width + 50, anchor.top + c.top - 40};
     case HelpTopic::Discard:
         return {c.left - 200, c.top - 65};
+    case HelpTopic::ToleranceUp:
+    case HelpTopic::ToleranceLo:
+        return {right + 20, c.top - 10};
     }
     return {c.left, c.top};
 }

@@ -20,6 +20,8 @@ enum class HelpTopic {
     TryToConnect,
     Accept,
     Discard,
+    ToleranceUp,
+    ToleranceLo,
 };
 
 // Which help box shows a topic.
