@@ -17,7 +17,7 @@
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
 
-class CalibPageTest : public QObject {
+class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
@@ -81,24 +81,15 @@ class CalibPageTest : public QObject {
         return out;
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    SimProcess sim_;
-    RunningApp app_;
     qsizetype mark_ = 0;
 
   private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        QVERIFY(BeginRun());
         mark_ = 0;
     }
 
-    void cleanup() {
-        app_.app.reset();
-        app_.popups = {};
-        sim_.Stop();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void editModeTogglesOnRightDoubleClick() {
         QVERIFY(StartOverTcp());

@@ -17,7 +17,7 @@
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
 
-class MainButtonsTest : public QObject {
+class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
@@ -48,24 +48,15 @@ class MainButtonsTest : public QObject {
     }
     void MarkRequests() { startRequests_ = korvo::test::LoggedRequests(logFile()).size(); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    SimProcess sim_;
-    RunningApp app_;
     qsizetype startRequests_ = 0;
 
   private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        QVERIFY(BeginRun());
         startRequests_ = 0;
     }
 
-    void cleanup() {
-        app_.app.reset();
-        app_.popups = {};
-        sim_.Stop();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void sendAndGetRoundTripThroughRamAndEeprom_data() {
         QTest::addColumn<bool>("eeprom");

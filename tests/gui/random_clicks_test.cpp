@@ -15,27 +15,16 @@
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
 
-class RandomClicksTest : public QObject {
+class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    SimProcess sim_;
-    RunningApp app_;
-
   private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
+    void init() { QVERIFY(BeginRun()); }
 
-    void cleanup() {
-        app_.app.reset();
-        sim_.Stop();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void randomClicksDuringTransfersNeverOverlap_data() {
         QTest::addColumn<QStringList>("simArgs");

@@ -17,7 +17,7 @@
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
 
-class RecorderTest : public QObject {
+class RecorderTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
@@ -72,22 +72,10 @@ class RecorderTest : public QObject {
             .toLatin1();
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    SimProcess sim_;
-    RunningApp app_;
-
   private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
+    void init() { QVERIFY(BeginRun()); }
 
-    void cleanup() {
-        app_.app.reset();
-        app_.popups = {};
-        sim_.Stop();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void recordingWritesHeaderColumnsAndRowsThenStopsAfterTheSamples() {
         QVERIFY(StartOverTcp());

@@ -213,4 +213,24 @@ struct RunningApp {
     QString mainStatus() { return panels().PANEL().statusLine->text(); }
 };
 
+// What every test against the simulator holds for one test function: a fresh program folder,
+// the simulator and the panel. The test's init and cleanup bracket the function with these.
+class SimRunFixture {
+  protected:
+    bool BeginRun() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        return dir_->isValid();
+    }
+    void EndRun() {
+        app_.app.reset();
+        app_.popups = {};
+        sim_.Stop();
+        dir_.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    SimProcess sim_;
+    RunningApp app_;
+};
+
 } // namespace korvo::test

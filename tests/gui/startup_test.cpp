@@ -16,7 +16,7 @@
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
 
-class StartupTest : public QObject {
+class StartupTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
@@ -43,22 +43,10 @@ class StartupTest : public QObject {
 
     QWidget* Panel(korvo::ui::PanelId id) { return app_.panels().Widget(id); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    SimProcess sim_;
-    RunningApp app_;
-
   private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
+    void init() { QVERIFY(BeginRun()); }
 
-    void cleanup() {
-        app_.app.reset();
-        app_.popups = {};
-        sim_.Stop();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void acceptedPairOverTcpShowsFirmwareAndLeavesDialogClosed() {
         QVERIFY(StartSimAndApp({}));

@@ -32,7 +32,7 @@ const QString kVideo = QStringLiteral("order=9 param=0");
 
 } // namespace
 
-class TransferTest : public QObject {
+class TransferTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
@@ -69,22 +69,10 @@ class TransferTest : public QObject {
 
     QStringList requests() { return korvo::test::LoggedRequests(logFile()); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    SimProcess sim_;
-    RunningApp app_;
-
   private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-    }
+    void init() { QVERIFY(BeginRun()); }
 
-    void cleanup() {
-        app_.app.reset();
-        app_.popups = {};
-        sim_.Stop();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void measurementTransferShowsTheValuesOfEveryCycle_data() {
         QTest::addColumn<bool>("pty");
