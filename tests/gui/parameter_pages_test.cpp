@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/handlers/parameter_pages.h"
 #include "link/byte_order.h"
+#include "offline_app_fixture.h"
 #include "params/parameter_frame.h"
 #include "reply_builder.h"
 #include "scripted_transport.h"
@@ -25,18 +26,6 @@ using korvo::params::Sensor;
 using korvo::params::SensorField;
 
 namespace {
-
-class SilentPopups final : public korvo::app::Popups {
-  public:
-    void Message(const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> ChooseSaveFile(const korvo::app::FileDialogSpec&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> ChooseLoadFile(const korvo::app::FileDialogSpec&) override {
-        return std::nullopt;
-    }
-};
 
 // Every field away from its start value, the reserved words included, all within what the
 // sanitising leaves alone.
@@ -77,18 +66,10 @@ ParameterFrame BusyFrame() {
 
 } // namespace
 
-class ParameterPagesTest : public QObject {
+class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    SilentPopups popups_;
-    std::unique_ptr<korvo::app::Application> app_;
-
-    korvo::app::AppState& state() { return app_->state(); }
-    korvo::ui::PanelSet& panels() { return app_->panels(); }
-    AppContext& context() { return app_->context(); }
-
     // The frame after it has been shown and read back from the pages of one layout. Between
     // the two, every value a page holds is spoilt in the frame, so it must come from the page;
     // the words no page shows (the reserved ones and the threshold the mode does not use) stay
@@ -119,25 +100,11 @@ class ParameterPagesTest : public QObject {
         return state().frame;
     }
 
-    // What the operator does on a selector: choose an entry of the layout in use.
-    static void Choose(QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-
   private slots:
     // The real application with its handlers bound, without a link: no start-up runs.
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        app_ = std::make_unique<korvo::app::Application>(dir_->path(), &popups_);
-        QVERIFY(app_->Load());
-    }
+    void init() { QVERIFY(BeginRun()); }
 
-    void cleanup() {
-        state().link.Attach(nullptr);
-        app_.reset();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void roundTripGivesBackTheSameBytes_data() {
         QTest::addColumn<bool>("touchMode");

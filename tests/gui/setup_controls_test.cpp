@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/setup_controls.h"
+#include "offline_app_fixture.h"
 #include "params/parameter_frame.h"
 #include "ui/event_adapter.h"
 
@@ -23,54 +24,13 @@ using korvo::params::CommonField;
 using korvo::params::Sensor;
 using korvo::params::SensorField;
 
-namespace {
-
-class SilentPopups final : public korvo::app::Popups {
-  public:
-    void Message(const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> ChooseSaveFile(const korvo::app::FileDialogSpec&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> ChooseLoadFile(const korvo::app::FileDialogSpec&) override {
-        return std::nullopt;
-    }
-};
-
-} // namespace
-
-class SetupControlsTest : public QObject {
+class SetupControlsTest : public QObject, public korvo::test::OfflineAppFixture {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    SilentPopups popups_;
-    std::unique_ptr<korvo::app::Application> app_;
-
-    korvo::app::AppState& state() { return app_->state(); }
-    korvo::ui::PanelSet& panels() { return app_->panels(); }
-    AppContext& context() { return app_->context(); }
-    korvo::app::LayoutControls desktop() { return korvo::app::DesktopControls(panels()); }
-    korvo::app::LayoutControls touch() { return korvo::app::TouchControls(panels()); }
-
-    // What the operator does on a selector: choose an entry of the layout in use.
-    static void Choose(QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-
   private slots:
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        app_ = std::make_unique<korvo::app::Application>(dir_->path(), &popups_);
-        QVERIFY(app_->Load());
-    }
+    void init() { QVERIFY(BeginRun()); }
 
-    void cleanup() {
-        state().link.Attach(nullptr);
-        app_.reset();
-        dir_.reset();
-    }
+    void cleanup() { EndRun(); }
 
     void toleranceOfTheLayoutInUseReachesItsTwin_data() {
         QTest::addColumn<bool>("touchMode");
