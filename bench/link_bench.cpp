@@ -5,6 +5,7 @@
 //   link_bench [--sim PATH] [--seconds S]
 #if __has_include(<QCoreApplication>)
 
+#include "bench_support.h"
 #include "link/clock.h"
 #include "link/measurement_request.h"
 #include "link/sensor_link.h"
@@ -23,58 +24,14 @@
 namespace {
 
 using namespace korvo;
+using bench::CpuSeconds;
+using bench::Sim;
 
 // One measurement exchange: 8-byte request, 8-byte header and 60 data bytes in reply.
 constexpr int kBytesPerExchange = 8 + 8 + 60;
 constexpr int kPacedBaud = 115200;
 // 8N1: ten bit times per byte.
 constexpr double kLineLimit = kPacedBaud / 10.0 / kBytesPerExchange;
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-class Sim {
-  public:
-    // "TCP 127.0.0.1:PORT" or "PTY /dev/pts/N" once it listens.
-    bool Start(const QString& path, bool tcp, int baud) {
-        QStringList args = tcp ? QStringList{"--tcp", "127.0.0.1:0"} : QStringList{"--pty"};
-        if (baud > 0) {
-            args << "--baud" << QString::number(baud);
-        }
-        process_.start(path, args);
-        const QRegularExpression ready(tcp ? "^TCP 127\\.0\\.0\\.1:(\\d+)$" : "^PTY (\\S+)$",
-                                       QRegularExpression::MultilineOption);
-        QByteArray out;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(200);
-            out += process_.readAllStandardOutput();
-            const auto match = ready.match(QString::fromUtf8(out));
-            if (match.hasMatch()) {
-                where_ = match.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~Sim() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    const QString& where() const { return where_; }
-
-  private:
-    QProcess process_;
-    QString where_;
-};
 
 struct Figures {
     int exchanges = 0;

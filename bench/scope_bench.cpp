@@ -6,6 +6,7 @@
 //   scope_bench [--sim PATH] [--long-cycles N]
 #include "app/application.h"
 #include "app/popups.h"
+#include "bench_support.h"
 #include "link/byte_transport.h"
 #include "params/app_settings.h"
 
@@ -24,19 +25,14 @@
 namespace {
 
 using namespace korvo;
+using bench::CpuSeconds;
+using bench::Sim;
 
 constexpr int kPacedBaud = 115200;
 // 8N1: ten bit times per byte. A measurement cycle moves a request and a 60-byte reply; a video
 // cycle adds a request and a 512-byte reply.
 constexpr int kMeasurementCycleBytes = 8 + 8 + 60;
 constexpr int kVideoCycleBytes = kMeasurementCycleBytes + 8 + 8 + 512;
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 long ResidentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -50,44 +46,6 @@ long ResidentKiB() {
     }
     return -1;
 }
-
-class Sim {
-  public:
-    bool Start(const QString& path, int baud) {
-        QStringList args{"--tcp", "127.0.0.1:0"};
-        if (baud > 0) {
-            args << "--baud" << QString::number(baud);
-        }
-        process_.start(path, args);
-        const QRegularExpression ready("^TCP 127\\.0\\.0\\.1:(\\d+)$",
-                                       QRegularExpression::MultilineOption);
-        QByteArray out;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(200);
-            out += process_.readAllStandardOutput();
-            const auto match = ready.match(QString::fromUtf8(out));
-            if (match.hasMatch()) {
-                port_ = match.captured(1);
-                return true;
-            }
-        }
-        return false;
-    }
-    ~Sim() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    const QString& port() const { return port_; }
-
-  private:
-    QProcess process_;
-    QString port_;
-};
 
 class QuietPopups final : public app::Popups {
   public:
@@ -248,7 +206,7 @@ int main(int argc, char** argv) {
     {
         Sim sim;
         Panel panel;
-        if (!sim.Start(simPath, 0) || !panel.Start(sim.port())) {
+        if (!sim.Start(simPath, true, 0) || !panel.Start(sim.where())) {
             std::fprintf(stderr, "cannot start korvo-sim (%s) and the panel\n",
                          qPrintable(simPath));
             return 1;
@@ -269,7 +227,7 @@ int main(int argc, char** argv) {
     {
         Sim sim;
         Panel panel;
-        if (!sim.Start(simPath, kPacedBaud) || !panel.Start(sim.port())) {
+        if (!sim.Start(simPath, true, kPacedBaud) || !panel.Start(sim.where())) {
             std::fprintf(stderr, "cannot start the paced korvo-sim and the panel\n");
             return 1;
         }

@@ -1,0 +1,60 @@
+#pragma once
+// What both benchmarks need around the thing they measure: their own korvo-sim and the
+// process's CPU time.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <sys/resource.h>
+
+namespace korvo::bench {
+
+inline double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A korvo-sim on an ephemeral TCP port or a pty, paced at `baud` (0: instant), ended with the
+// benchmark.
+class Sim {
+  public:
+    // Waits for "TCP 127.0.0.1:PORT" or "PTY /dev/pts/N"; where() is then the port or path.
+    bool Start(const QString& path, bool tcp, int baud) {
+        QStringList args = tcp ? QStringList{"--tcp", "127.0.0.1:0"} : QStringList{"--pty"};
+        if (baud > 0) {
+            args << "--baud" << QString::number(baud);
+        }
+        process_.start(path, args);
+        const QRegularExpression ready(tcp ? "^TCP 127\\.0\\.0\\.1:(\\d+)$" : "^PTY (\\S+)$",
+                                       QRegularExpression::MultilineOption);
+        QByteArray out;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(200);
+            out += process_.readAllStandardOutput();
+            const auto match = ready.match(QString::fromUtf8(out));
+            if (match.hasMatch()) {
+                where_ = match.captured(1);
+                return true;
+            }
+        }
+        return false;
+    }
+    ~Sim() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    const QString& where() const { return where_; }
+
+  private:
+    QProcess process_;
+    QString where_;
+};
+
+} // namespace korvo::bench
