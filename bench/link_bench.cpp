@@ -9,8 +9,8 @@
 #include "link/clock.h"
 #include "link/measurement_request.h"
 #include "link/sensor_link.h"
-#include "ui/platform/serial_transport.h"
-#include "ui/platform/tcp_transport.h"
+#include "platform/serial_transport.h"
+#include "platform/tcp_transport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 #include "app/app_state.h"
 #include "app/status_lines.h"
 #include "ui/panel_set.h"
-#include "ui/platform/serial_transport.h"
-#include "ui/platform/tcp_transport.h"
+#include "platform/serial_transport.h"
+#include "platform/tcp_transport.h"
 
 #include <QString>
 

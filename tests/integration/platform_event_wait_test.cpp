@@ -1,4 +1,4 @@
-#include "ui/platform/event_wait.h"
+#include "platform/event_wait.h"
 
 #include <QElapsedTimer>
 #include <QObject>

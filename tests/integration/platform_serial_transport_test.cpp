@@ -2,7 +2,7 @@
 #include "link/sensor_link.h"
 #include "support/pty_pair.h"
 #include "support/reply_frame.h"
-#include "ui/platform/serial_transport.h"
+#include "platform/serial_transport.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "link/clock.h"
 #include "link/sensor_link.h"
 #include "support/reply_frame.h"
-#include "ui/platform/tcp_transport.h"
+#include "platform/tcp_transport.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -10,9 +10,9 @@
 #include "measure/measurement_frame.h"
 #include "measure/video_frame.h"
 #include "params/parameter_frame.h"
-#include "ui/platform/event_wait.h"
-#include "ui/platform/serial_transport.h"
-#include "ui/platform/tcp_transport.h"
+#include "platform/event_wait.h"
+#include "platform/serial_transport.h"
+#include "platform/tcp_transport.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 // The RS-232 side of the link on QSerialPort: 8N1, no handshake, the chosen baud rate.
 #include "link/byte_transport.h"
 #include "link/status_text.h"
-#include "ui/platform/event_wait.h"
-#include "ui/platform/line_error_counters.h"
+#include "platform/event_wait.h"
+#include "platform/line_error_counters.h"
 
 #include <QObject>
 #include <QSerialPort>

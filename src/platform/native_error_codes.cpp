@@ -1,4 +1,4 @@
-#include "ui/platform/native_error_codes.h"
+#include "platform/native_error_codes.h"
 
 namespace korvo::platform {
 

@@ -1,7 +1,7 @@
-#include "ui/platform/tcp_transport.h"
+#include "platform/tcp_transport.h"
 
 #include "link/tcp_errors.h"
-#include "ui/platform/native_error_codes.h"
+#include "platform/native_error_codes.h"
 
 #include <QDeadlineTimer>
 #include <algorithm>

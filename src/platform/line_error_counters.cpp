@@ -1,4 +1,4 @@
-#include "ui/platform/line_error_counters.h"
+#include "platform/line_error_counters.h"
 
 #include "link/byte_transport.h"
 

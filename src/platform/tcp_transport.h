@@ -3,7 +3,7 @@
 // the frames through to the sensor electronics.
 #include "link/byte_transport.h"
 #include "link/status_text.h"
-#include "ui/platform/event_wait.h"
+#include "platform/event_wait.h"
 
 #include <QObject>
 #include <QString>

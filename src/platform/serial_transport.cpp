@@ -1,9 +1,9 @@
-#include "ui/platform/serial_transport.h"
+#include "platform/serial_transport.h"
 
 #include "link/baud_rate.h"
 #include "link/link_settings.h"
 #include "link/serial_errors.h"
-#include "ui/platform/native_error_codes.h"
+#include "platform/native_error_codes.h"
 
 namespace korvo::platform {
 
