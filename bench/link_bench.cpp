@@ -42,13 +42,12 @@ struct Figures {
 
 Figures Measure(link::SensorLink& link, double seconds) {
     measure::MeasurementFrame frame;
-    int transferState = 0;
     Figures f;
     QElapsedTimer elapsed;
     elapsed.start();
     const double cpuBefore = CpuSeconds();
     while (elapsed.elapsed() < seconds * 1000.0) {
-        if (link::RequestMeasurement(link, frame, transferState) != 1) {
+        if (!Succeeded(link::RequestMeasurement(link, frame))) {
             f.failed = true;
             break;
         }

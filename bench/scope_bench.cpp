@@ -59,8 +59,8 @@ class QuietPopups final : public app::Popups {
 // of the wanted cycles it stops the transfer the way STOP does, so that cycle still completes.
 class CountingTransport final : public link::ByteTransport {
   public:
-    CountingTransport(link::ByteTransport& inner, int& transferState)
-        : inner_(inner), transferState_(transferState) {}
+    CountingTransport(link::ByteTransport& inner, app::LinkAccess& access)
+        : inner_(inner), access_(access) {}
 
     void StopAfter(long requests) {
         written_ = 0;
@@ -72,7 +72,7 @@ class CountingTransport final : public link::ByteTransport {
     void Write(std::span<const std::uint8_t> bytes) override {
         inner_.Write(bytes);
         if (++written_ >= stopAt_) {
-            transferState_ = app::kTransferStopped;
+            access_.StopTransfer();
         }
     }
     std::size_t BytesAvailable() override { return inner_.BytesAvailable(); }
@@ -84,7 +84,7 @@ class CountingTransport final : public link::ByteTransport {
 
   private:
     link::ByteTransport& inner_;
-    int& transferState_;
+    app::LinkAccess& access_;
     long written_ = 0;
     long stopAt_ = 0;
 };
@@ -121,7 +121,7 @@ class Panel {
         }
         app::AppState& state = app_->state();
         inner_ = state.link.transport();
-        counting_ = std::make_unique<CountingTransport>(*inner_, state.transferState);
+        counting_ = std::make_unique<CountingTransport>(*inner_, app_->context().access);
         state.link.Attach(counting_.get());
         return true;
     }
@@ -134,7 +134,6 @@ class Panel {
 
     // START (or VIDEO) until `cycles` cycles of `requestsPerCycle` requests have completed.
     Run Cycles(bool video, long cycles) {
-        app::AppState& state = app_->state();
         const long requestsPerCycle = video ? 2 : 1;
         counting_->StopAfter(cycles * requestsPerCycle);
         Ui::PANEL& m = app_->panels().PANEL();
@@ -146,7 +145,7 @@ class Panel {
         run.seconds = wall.nsecsElapsed() / 1e9;
         run.cpuSeconds = CpuSeconds() - cpu;
         run.cycles = cycles;
-        run.completed = state.transferState == app::kTransferStopped;
+        run.completed = app_->context().access.transferState() == measure::TransferState::Stopped;
         return run;
     }
 

@@ -142,29 +142,28 @@ int RunOperation(link::SensorLink& l, std::uint8_t which, FuzzedDataProvider& in
     measure::MeasurementFrame measurement;
     measure::VideoFrame video;
     link::ReceivedCurves curves;
-    int transferState = 0;
     switch (which % 6) {
     case 0:
-        return link::TeachSetpoint(l, frame) == 0 ? 1 : -1;
+        return static_cast<int>(link::TeachSetpoint(l, frame));
     case 1:
-        return link::RequestMeasurement(l, measurement, transferState);
+        return static_cast<int>(link::RequestMeasurement(l, measurement));
     case 2: {
         constexpr link::VideoKind kinds[] = {link::VideoKind::Signals, link::VideoKind::BothCurves,
                                              link::VideoKind::MasterCurve,
                                              link::VideoKind::SlaveCurve};
-        return link::RequestVideo(l, kinds[in.ConsumeIntegralInRange(0, 3)], video, curves,
-                                  transferState);
+        return static_cast<int>(
+            link::RequestVideo(l, kinds[in.ConsumeIntegralInRange(0, 3)], video, curves));
     }
     case 3: {
         const auto result = link::GetFrame(l, params::ParameterSource::Ram, frame, curves,
-                                           {1, in.ConsumeIntegralInRange(0, 1)});
+                                           {measure::TransferState::Stopped, in.ConsumeBool()});
         return result.frameReceived ? 1 : -1;
     }
     default: {
         const auto order = in.ConsumeIntegral<std::uint8_t>();
         const auto param = in.ConsumeIntegral<std::uint16_t>();
         const auto payload = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange(0, 2100));
-        const int r = l.Exchange(order, param, payload);
+        const int r = static_cast<int>(l.Exchange(order, param, payload));
         if (r == 1) {
             CheckAcceptedReply(l);
         }
@@ -238,7 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if ((flags & 0x04) != 0 && callbacks == 2) {
             // A button pressed during the wait: must be refused without a byte sent.
-            Require(l.Exchange(5, 0) == -1 && l.Status().str() == "LINK BUSY - REQUEST REFUSED!");
+            Require(l.Exchange(5, 0) == link::LinkResult::Failed &&
+                    l.Status().str() == "LINK BUSY - REQUEST REFUSED!");
         }
         if ((flags & 0x08) != 0 && callbacks == 4) {
             transport.peerClosed = true;

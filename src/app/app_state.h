@@ -21,11 +21,6 @@
 
 namespace korvo::app {
 
-// TransferState values: a loop runs, nothing runs, or the loop ended on a failed exchange.
-inline constexpr int kTransferRunning = 0;
-inline constexpr int kTransferStopped = 1;
-inline constexpr int kTransferFailed = -1;
-
 inline constexpr int kDefaultServiceCode = 6284;
 
 struct AppState {
@@ -42,13 +37,6 @@ struct AppState {
     calib::LinearisationTable masterTable{};
     calib::LinearisationTable slaveTable{};
 
-    int transferState = kTransferStopped;
-    bool sendRequested = false;
-    bool getRequested = false;
-    bool teachRequested = false;
-    bool resetRequested = false;
-    // A button's request was kept because the link was in use; served once it is free.
-    bool requestsKept = false;
     bool touchMode = false;
     bool videoRequested = false;
     bool zoom = false;
@@ -61,11 +49,6 @@ struct AppState {
     // An explicit serial device (USB adapter, pseudo-terminal) instead of the COM number.
     std::string serialDevice;
     int startupResult = 0;
-
-    // Multi-step link work in progress (device check, connection attempt, a get with its
-    // curves): buttons pressed meanwhile keep their request instead of starting an exchange.
-    int linkOperations = 0;
-    bool LinkInUse() const { return linkOperations > 0 || link.Busy(); }
 
     // Recorder page: the file measured values go to, and whether a recording runs.
     QString recorderFile;

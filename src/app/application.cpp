@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/brand_view.h"
+#include "app/control_sets.h"
 #include "app/device_check_view.h"
 #include "app/handlers/calib_page.h"
 #include "app/handlers/connect_dialog.h"
@@ -13,6 +14,7 @@
 #include "app/handlers/setup_controls.h"
 #include "app/handlers/threshold_save.h"
 #include "app/handlers/touch_navigation.h"
+#include "app/handlers/transfer_loops.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
 #include "measure/video_curves.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace korvo::app {
@@ -47,10 +50,24 @@ bool Application::Load() {
         popups_ = ownPopups_.get();
     }
     context_ = std::make_unique<AppContext>(
-        AppContext{state_, panels_, status_, link_, *popups_, nullptr});
-    context_->servicePendingRequests = [this] { ServicePendingRequests(*context_); };
+        AppContext{state_, panels_, status_, link_, *popups_, access_});
+    WatchLinkAccess();
     BindHandlers();
     return true;
+}
+
+void Application::WatchLinkAccess() {
+    access_.SetChangeHook(
+        [this](LinkHolder before, LinkHolder now) { UpdateLinkControls(panels_, before, now); });
+    // What was kept while the link was held runs after the handler that let go has returned,
+    // never inside it: requests in their order, then waiting work, then a kept start.
+    access_.SetFreedHook([this] {
+        QTimer::singleShot(0, panels_.Widget(ui::PanelId::PANEL), [this] {
+            ServicePendingRequests(*context_);
+            access_.ServeKeptWork();
+            RunQueuedTransfer(*context_);
+        });
+    });
 }
 
 void Application::BindHandlers() {
@@ -150,7 +167,7 @@ void Application::CC_PANEL(int event) {
     QWidget* main = panels_.Widget(ui::PanelId::PANEL);
     switch (event) {
     case ui::kEventClose:
-        state_.transferState = kTransferStopped;
+        access_.StopTransfer();
         state_.link.RequestQuit();
         SaveSettings(*context_);
         if (state_.linkSettings.commType == link::CommType::Rs232) {

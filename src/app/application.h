@@ -45,6 +45,7 @@ class Application : public QObject {
   private:
     void InitialiseApplication();
     void BindHandlers();
+    void WatchLinkAccess();
     void ShowLayout(int startupResult);
     void RestoreWindow();
 
@@ -52,6 +53,7 @@ class Application : public QObject {
     ui::PanelSet panels_;
     StatusLines status_{panels_};
     LinkControl link_{state_, panels_, status_};
+    LinkAccess access_{state_.link};
     std::unique_ptr<Popups> ownPopups_;
     Popups* popups_;
     std::unique_ptr<AppContext> context_;

@@ -6,10 +6,10 @@
 #include "app/handlers/sensor_operations.h"
 #include "link/device_check.h"
 #include "params/parameter_frame.h"
+#include "platform/ui_pause.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -126,15 +126,13 @@ class PanelDeviceCheckObserver final : public link::DeviceCheckObserver {
 // The pause between echo and firmware request keeps timers and sockets going but takes no
 // clicks: a click then could start an exchange in the middle of the check.
 void PauseWithoutUserInput(double seconds) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000.0), &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    platform::PauseKeepingUiAlive(seconds, platform::PauseInput::Exclude);
 }
 
 } // namespace
 
 int CheckDevice(AppContext& context) {
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     AppState& s = context.state;
     link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
     PanelDeviceCheckObserver observer(context, curves);
@@ -147,7 +145,7 @@ int CheckDevice(AppContext& context) {
         curves,
         observer,
         &PauseWithoutUserInput,
-        {s.transferState, s.teachRequested ? 1 : 0},
+        {context.access.transferState(), context.access.requests().Pending(link::Request::Teach)},
     };
     const link::DeviceCheckResult result = link::CheckDevice(check);
     return result.code;

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace korvo::app {
 namespace {
@@ -51,11 +52,48 @@ void StatusLines::ShowAll(std::string_view text) {
 }
 
 void StatusLines::ShowMain(std::string_view text) {
-    SetStatusLabel(panels_.PANEL().statusLine, text);
+    Show(panels_.PANEL().statusLine, mainHeld_, text);
 }
 
 void StatusLines::ShowTouch(std::string_view text) {
-    SetStatusLabel(panels_.TSDPANEL().statusLine, text);
+    Show(panels_.TSDPANEL().statusLine, touchHeld_, text);
+}
+
+void StatusLines::Show(QLabel* label, HeldLine& held, std::string_view text) {
+    if (!held.held) {
+        SetStatusLabel(label, text);
+        return;
+    }
+    held.waiting = StatusQString(text);
+    held.hasWaiting = true;
+}
+
+void StatusLines::Hold(QLabel* label, HeldLine& held, std::string_view text) {
+    SetStatusLabel(label, text);
+    held.held = true;
+    held.hasWaiting = false;
+    const int generation = ++held.generation;
+    QTimer::singleShot(kHoldMs, label, [label, &held, generation] {
+        if (generation != held.generation) {
+            return;
+        }
+        held.held = false;
+        if (!held.hasWaiting) {
+            return;
+        }
+        held.hasWaiting = false;
+        const QByteArray utf8 = held.waiting.toUtf8();
+        SetStatusLabel(label,
+                       std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    });
+}
+
+void StatusLines::HoldLayout(bool touchMode, std::string_view text) {
+    if (touchMode) {
+        Hold(panels_.TSDPANEL().statusLine, touchHeld_, text);
+    } else {
+        Hold(panels_.PANEL().statusLine, mainHeld_, text);
+    }
 }
 
 void StatusLines::ShowLayout(bool touchMode, std::string_view text) {

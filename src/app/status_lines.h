@@ -7,6 +7,8 @@
 #include <QString>
 #include <string_view>
 
+class QLabel;
+
 namespace korvo::app {
 
 // Status texts as shown: UTF-8, or single-byte text where that is not valid UTF-8.
@@ -27,8 +29,25 @@ class StatusLines {
     void ShowTouchConnectBox(std::string_view text);
     void SetMainToolTip(std::string_view text);
 
+    // Shows a text that the operator must be able to read although a running transfer
+    // rewrites the line every cycle: the cycle's texts wait until the hold is over, and the
+    // newest of them is shown then.
+    void HoldLayout(bool touchMode, std::string_view text);
+    static constexpr int kHoldMs = 4000;
+
   private:
+    struct HeldLine {
+        bool held = false;
+        int generation = 0; // a newer hold outlives the timer of an older one
+        QString waiting;
+        bool hasWaiting = false;
+    };
+    void Show(QLabel* label, HeldLine& held, std::string_view text);
+    void Hold(QLabel* label, HeldLine& held, std::string_view text);
+
     ui::PanelSet& panels_;
+    HeldLine mainHeld_;
+    HeldLine touchHeld_;
 };
 
 } // namespace korvo::app

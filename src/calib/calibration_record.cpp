@@ -17,8 +17,12 @@ CalibrationRecord CalibrationRecord::StartValues() {
     return r;
 }
 
-double SlopeFromQ14(std::uint32_t slopeQ14) { return static_cast<double>(slopeQ14) / 16384.0; }
+double SlopeFromQ14(std::uint32_t slopeQ14) {
+    return static_cast<double>(slopeQ14) / 16384.0;
+}
 
-std::uint32_t SlopeToQ14(double slope) { return params::ScaleToU32(slope, 16384.0); }
+std::uint32_t SlopeToQ14(double slope) {
+    return params::ScaleToU32(slope, 16384.0);
+}
 
 } // namespace korvo::calib

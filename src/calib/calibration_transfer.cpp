@@ -71,34 +71,34 @@ class StepCounter {
 
 } // namespace
 
-int WriteCalibrationRecord(link::SensorLink& link, const CalibrationRecord& record,
-                           params::Sensor sensor) {
+link::LinkResult WriteCalibrationRecord(link::SensorLink& link, const CalibrationRecord& record,
+                                        params::Sensor sensor) {
     if (link.RefuseIfBusy()) {
-        return -1;
+        return link::LinkResult::Failed;
     }
     link.Status().Set(kRecordWriteAnnouncement);
-    if (link.Exchange(link::kOrderWriteCalibrationRecord, static_cast<std::uint16_t>(sensor),
-                      record.bytes()) != 1) {
+    if (!Succeeded(link.Exchange(link::kOrderWriteCalibrationRecord,
+                                 static_cast<std::uint16_t>(sensor), record.bytes()))) {
         link.Status().Set(kRecordWriteFailure.For(link));
-        return -1;
+        return link::LinkResult::Failed;
     }
     link.Status().Set(kRecordWriteAnnouncement);
     link.Status().Append(" -> Ok!");
-    return 1;
+    return link::LinkResult::Ok;
 }
 
-int ReadCalibrationRecords(link::SensorLink& link, std::span<std::uint8_t> destination,
-                           std::size_t length) {
+link::LinkResult ReadCalibrationRecords(link::SensorLink& link, std::span<std::uint8_t> destination,
+                                        std::size_t length) {
     const std::size_t count = std::min({length, kXFlashBlockBytes, destination.size()});
     if (link.RefuseIfBusy()) {
-        return -1;
+        return link::LinkResult::Failed;
     }
     link.Status().Set("READ XF-PAGE1 calibration data ...");
     // A short reply is a failure too: the rest of the reply area holds zeros, not records.
-    if (link.Exchange(link::kOrderReadCalibrationRecords, kReadBothRecordsParam) != 1 ||
+    if (!Succeeded(link.Exchange(link::kOrderReadCalibrationRecords, kReadBothRecordsParam)) ||
         link.ReplyData().size() < count) {
         link.Status().Set(kRecordReadFailure.For(link));
-        return -1;
+        return link::LinkResult::Failed;
     }
     const auto reply = link.ReplyData();
     std::copy_n(reply.begin(), count, destination.begin());
@@ -106,14 +106,14 @@ int ReadCalibrationRecords(link::SensorLink& link, std::span<std::uint8_t> desti
     std::snprintf(text, sizeof text, "Read XFLASH-ADDR: 0x%x ... Bytes OK: %i",
                   static_cast<unsigned>(kCalibrationRecordAddress), static_cast<int>(count));
     link.Status().Set(text);
-    return 1;
+    return link::LinkResult::Ok;
 }
 
-int ReadCalibrationRecords(link::SensorLink& link, CalibrationRecord& master,
-                           CalibrationRecord& slave) {
+link::LinkResult ReadCalibrationRecords(link::SensorLink& link, CalibrationRecord& master,
+                                        CalibrationRecord& slave) {
     std::array<std::uint8_t, kBothRecordsBytes> both{};
-    const int result = ReadCalibrationRecords(link, both, both.size());
-    if (result == 1) {
+    const link::LinkResult result = ReadCalibrationRecords(link, both, both.size());
+    if (Succeeded(result)) {
         std::copy_n(both.begin(), CalibrationRecord::kSize, master.bytes().begin());
         std::copy_n(both.begin() + CalibrationRecord::kSize, CalibrationRecord::kSize,
                     slave.bytes().begin());
@@ -128,8 +128,8 @@ SequenceOutcome WriteCalibrationRecords(link::SensorLink& link, const Calibratio
     }
     const PauseFunction noPause;
     StepCounter steps(link, noPause, report);
-    steps.Count(WriteCalibrationRecord(link, master, params::Sensor::Master) == 1);
-    steps.Count(WriteCalibrationRecord(link, slave, params::Sensor::Slave) == 1);
+    steps.Count(Succeeded(WriteCalibrationRecord(link, master, params::Sensor::Master)));
+    steps.Count(Succeeded(WriteCalibrationRecord(link, slave, params::Sensor::Slave)));
     if (!steps.outcome().Succeeded()) {
         link.Status().Set(FailureSummary("CALIB-Write: %i of %i records failed!", steps.outcome()));
     }
@@ -145,7 +145,7 @@ SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
     }
     StepCounter steps(link, pause, report);
     for (int page = kFirstTablePage; page < kFirstTablePage + kTablePages; ++page) {
-        steps.Count(EraseXFlashPage(link, XFlashPageAddress(page)) == 0);
+        steps.Count(Succeeded(EraseXFlashPage(link, XFlashPageAddress(page))));
     }
     const auto masterBytes = TableBytes(masterTable);
     const auto slaveBytes = TableBytes(slaveTable);
@@ -156,7 +156,7 @@ SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
         for (int block = 0; block < kBlocksPerTable; ++block, ++page) {
             const auto bytes = half.subspan(static_cast<std::size_t>(block) * kXFlashBlockBytes,
                                             kXFlashBlockBytes);
-            steps.Count(WriteXFlashBlock(link, XFlashPageAddress(page), bytes) == 1);
+            steps.Count(Succeeded(WriteXFlashBlock(link, XFlashPageAddress(page), bytes)));
         }
     }
     if (!steps.outcome().Succeeded()) {

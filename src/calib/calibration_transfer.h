@@ -18,19 +18,21 @@ inline constexpr std::uint16_t kReadBothRecordsParam = 2;
 inline constexpr std::size_t kBothRecordsBytes = 2 * CalibrationRecord::kSize;
 inline constexpr std::uint16_t kCalibrationRecordAddress = 0x1100;
 
-// 1 when the sensor took the record, -1 otherwise. The sensor chooses the record's slot.
-int WriteCalibrationRecord(link::SensorLink& link, const CalibrationRecord& record,
-                           params::Sensor sensor);
+// Ok when the sensor took the record. The sensor chooses the record's slot.
+[[nodiscard]] link::LinkResult WriteCalibrationRecord(link::SensorLink& link,
+                                                      const CalibrationRecord& record,
+                                                      params::Sensor sensor);
 
-// 1 and the first min(length, 512) reply bytes in destination, or -1 with destination
+// Ok and the first min(length, 512) reply bytes in destination, or Failed with destination
 // untouched. A reply carrying fewer bytes than asked for is a failure, so a truncated answer
 // cannot wipe the records with zeros.
-int ReadCalibrationRecords(link::SensorLink& link, std::span<std::uint8_t> destination,
-                           std::size_t length);
+[[nodiscard]] link::LinkResult ReadCalibrationRecords(link::SensorLink& link,
+                                                      std::span<std::uint8_t> destination,
+                                                      std::size_t length);
 
 // Both records in one read (56 bytes: MASTER, then SLAVE); unchanged on failure.
-int ReadCalibrationRecords(link::SensorLink& link, CalibrationRecord& master,
-                           CalibrationRecord& slave);
+[[nodiscard]] link::LinkResult
+ReadCalibrationRecords(link::SensorLink& link, CalibrationRecord& master, CalibrationRecord& slave);
 
 // How a multi-step XFLASH sequence ended. Every step runs even after a failed one; a link
 // busy with another exchange refuses the whole sequence before its first step.

@@ -40,43 +40,43 @@ std::optional<int> XFlashPageOf(std::uint16_t address) {
     return (address - kXFlashFirstAddress) / kXFlashPageWords;
 }
 
-int EraseXFlashPage(link::SensorLink& link, std::uint16_t address) {
+link::LinkResult EraseXFlashPage(link::SensorLink& link, std::uint16_t address) {
     const auto page = XFlashPageOf(address);
     if (!page) {
         link.Status().Set("Erase error: no valid XFLASH-Address");
-        return -1;
+        return link::LinkResult::NotSent;
     }
     if (link.RefuseIfBusy()) {
-        return -1;
+        return link::LinkResult::Failed;
     }
     const std::string announcement = "Erase XFLASH-PAGE" + std::to_string(*page);
     link.Status().Set(announcement);
-    if (link.Exchange(link::kOrderEraseXFlashPage, address) != 1) {
+    if (!Succeeded(link.Exchange(link::kOrderEraseXFlashPage, address))) {
         link.Status().Set(kEraseFailure.For(link));
-        return -1;
+        return link::LinkResult::Failed;
     }
     // Set again: a notice that arrived during the wait must not end up before the suffix.
     link.Status().Set(announcement);
     link.Status().Append(" -> Ok!");
-    return 0;
+    return link::LinkResult::Ok;
 }
 
-int WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
-                     std::span<const std::uint8_t> data) {
+link::LinkResult WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
+                                  std::span<const std::uint8_t> data) {
     const auto block = data.first(std::min(data.size(), kXFlashBlockBytes));
     if (!BlockFits(address, block.size())) {
         link.Status().Set("XFLASH write-error -2:address out of range!");
-        return -2;
+        return link::LinkResult::NotSent;
     }
     if (link.RefuseIfBusy()) {
-        return -1;
+        return link::LinkResult::Failed;
     }
-    if (link.Exchange(link::kOrderWriteXFlashBlock, address, block) != 1) {
+    if (!Succeeded(link.Exchange(link::kOrderWriteXFlashBlock, address, block))) {
         link.Status().Set(AddressText("Write XFLASH Error Addr=", address));
-        return -1;
+        return link::LinkResult::Failed;
     }
     link.Status().Set(AddressText("Write XFLASH OK Addr=", address));
-    return 1;
+    return link::LinkResult::Ok;
 }
 
 } // namespace korvo::calib

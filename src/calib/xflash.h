@@ -23,13 +23,13 @@ inline constexpr std::uint16_t XFlashPageAddress(int page) {
 // The page number when address is exactly a page start, nothing otherwise.
 std::optional<int> XFlashPageOf(std::uint16_t address);
 
-// 0 when the page was erased, -1 otherwise. An address that is not a page start is refused
-// before anything is sent.
-int EraseXFlashPage(link::SensorLink& link, std::uint16_t address);
+// Ok when the page was erased. An address that is not a page start is refused before anything
+// is sent (NotSent).
+[[nodiscard]] link::LinkResult EraseXFlashPage(link::SensorLink& link, std::uint16_t address);
 
-// 1 when the block was written, -1 when the exchange failed, -2 when the block does not fit
-// into the XFLASH space (nothing is sent then). Data beyond 512 bytes are not sent.
-int WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
-                     std::span<const std::uint8_t> data);
+// Ok when the block was written, Failed when the exchange failed, NotSent when the block does
+// not fit into the XFLASH space. Data beyond 512 bytes are not sent.
+[[nodiscard]] link::LinkResult WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
+                                                std::span<const std::uint8_t> data);
 
 } // namespace korvo::calib

@@ -2,11 +2,11 @@
 // The byte pipe under the frame layer: an open RS-232 port or a TCP connection to a
 // serial-to-Ethernet server. The frame layer decides what to wait for and when to give up;
 // a transport only moves bytes and sleeps until something may have changed.
+#include "link/comm_type.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include "link/comm_type.h"
 
 namespace korvo::link {
 

@@ -36,56 +36,57 @@ constexpr AnnouncedOrder kSaveSlaveThreshold{
 // Announces the order, runs it and ends with " -> Ok!" or the order's failure text. A reply
 // with fewer data bytes than the caller will read counts as a failure: the rest of RxBuffer is
 // zeros, not sensor data.
-int RunAnnounced(SensorLink& link, const AnnouncedOrder& what, std::uint16_t param,
-                 std::size_t replyBytesNeeded = 0) {
+LinkResult RunAnnounced(SensorLink& link, const AnnouncedOrder& what, std::uint16_t param,
+                        std::size_t replyBytesNeeded = 0) {
     if (link.RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
     link.Status().Set(what.announcement);
-    if (link.Exchange(what.order, param) != 1 || link.ReplyData().size() < replyBytesNeeded) {
+    if (!Succeeded(link.Exchange(what.order, param)) ||
+        link.ReplyData().size() < replyBytesNeeded) {
         link.Status().Set(what.failure.For(link));
-        return -1;
+        return LinkResult::Failed;
     }
     // Set again rather than only appended: a notice that came in during the wait must not end
     // up in front of the suffix.
     link.Status().Set(what.announcement);
     link.Status().Append(kOkSuffix);
-    return 0;
+    return LinkResult::Ok;
 }
 
 } // namespace
 
-int TeachSetpoint(SensorLink& link, params::ParameterFrame& frame) {
+LinkResult TeachSetpoint(SensorLink& link, params::ParameterFrame& frame) {
     constexpr std::size_t kSize = params::ParameterFrame::kSize;
-    if (RunAnnounced(link, kTeach, 0, kSize) != 0) {
-        return -1;
+    if (!Succeeded(RunAnnounced(link, kTeach, 0, kSize))) {
+        return LinkResult::Failed;
     }
     frame = params::ParameterFrame::FromBytes(link.ReplyData().first<kSize>());
-    return 0;
+    return LinkResult::Ok;
 }
 
-int ResetOutputs(SensorLink& link) {
+LinkResult ResetOutputs(SensorLink& link) {
     return RunAnnounced(link, kReset, 0);
 }
 
-int SaveMasterVideoThreshold(SensorLink& link, std::uint16_t percent) {
+LinkResult SaveMasterVideoThreshold(SensorLink& link, std::uint16_t percent) {
     return RunAnnounced(link, kSaveMasterThreshold, percent);
 }
 
-int SaveSlaveVideoThreshold(SensorLink& link, std::uint16_t percent) {
+LinkResult SaveSlaveVideoThreshold(SensorLink& link, std::uint16_t percent) {
     return RunAnnounced(link, kSaveSlaveThreshold, percent);
 }
 
-int ChangeSensorBaudRate(SensorLink& link, std::uint16_t newBaudIndex) {
+LinkResult ChangeSensorBaudRate(SensorLink& link, std::uint16_t newBaudIndex) {
     if (link.RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
-    if (link.Exchange(kOrderChangeBaudRate, newBaudIndex) != 1) {
+    if (!Succeeded(link.Exchange(kOrderChangeBaudRate, newBaudIndex))) {
         link.Status().Set("Timeout: changing RS-232-baudrate...");
-        return -1;
+        return LinkResult::Failed;
     }
     link.Status().Set("Baudrate-change OK!");
-    return 1;
+    return LinkResult::Ok;
 }
 
 } // namespace korvo::link

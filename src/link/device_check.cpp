@@ -148,11 +148,13 @@ class Check {
     }
 
     bool CalibrationRecords() {
-        const int read = calib::ReadCalibrationRecords(c_.link, c_.masterRecord, c_.slaveRecord);
+        const LinkResult read =
+            calib::ReadCalibrationRecords(c_.link, c_.masterRecord, c_.slaveRecord);
         c_.observer.ShowMainStatus(status_.str());
-        if (read <= 0) {
+        if (!Succeeded(read)) {
             status_.Set("Error reading Xflash-Data");
-            return Refuse(DeviceCheckStep::CalibrationRecords, read);
+            // The check's code carries the read's own number, as start-up reports it.
+            return Refuse(DeviceCheckStep::CalibrationRecords, static_cast<int>(read));
         }
         c_.observer.ShowCalibrationRecords(c_.masterRecord, c_.slaveRecord);
         return true;

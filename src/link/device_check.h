@@ -88,8 +88,8 @@ struct DeviceCheckResult {
 bool EchoCheck(SensorLink& link, DeviceCheckObserver& observer = NoDeviceCheckObserver());
 
 // Order 7. The reply's data length, or -1. Fills firmwareRawText and firmwareText.
-int ReadFirmwareInfo(SensorLink& link, DeviceState& device,
-                     DeviceCheckObserver& observer = NoDeviceCheckObserver());
+[[nodiscard]] int ReadFirmwareInfo(SensorLink& link, DeviceState& device,
+                                   DeviceCheckObserver& observer = NoDeviceCheckObserver());
 
 // Order 10. False when the exchange failed or a hardware reply is too short to hold the
 // record; a reply of another order is stored but not applied, and counts as read.

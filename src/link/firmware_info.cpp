@@ -36,7 +36,7 @@ class Tokenizer {
 } // namespace
 
 bool EchoCheck(SensorLink& link, DeviceCheckObserver& observer) {
-    const bool ok = link.Exchange(kOrderEcho, 0) == 1;
+    const bool ok = Succeeded(link.Exchange(kOrderEcho, 0));
     if (ok) {
         link.Status().Set("Echo Check - Line Ok!");
     }
@@ -60,7 +60,7 @@ std::string BuildFirmwareText(std::string_view rawText) {
 int ReadFirmwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver& observer) {
     observer.ShowMainStatus(kWaitingForFirmware);
     observer.ShowConnectStatus(std::string(kWaitingForFirmware) + "\n");
-    if (link.Exchange(kOrderFirmwareInfo, 0) != 1) {
+    if (!Succeeded(link.Exchange(kOrderFirmwareInfo, 0))) {
         link.Status().Set("Timeout - reading firmware info!");
         return -1;
     }

@@ -143,7 +143,7 @@ void ApplyHardwareInfo(DeviceState& device) {
 }
 
 bool ReadHardwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver& observer) {
-    bool ok = link.Exchange(kOrderHardwareInfo, 0) == 1;
+    bool ok = Succeeded(link.Exchange(kOrderHardwareInfo, 0));
     const bool isHardwareReply = ok && link.LastHeader().order == kOrderHardwareInfo;
     // A hardware reply too short to hold the record would read as zeros (firmware 0.00,
     // unknown family): it counts as a failed read instead.

@@ -24,14 +24,12 @@ std::size_t ReplyBytesFor(VideoKind kind) {
     return measure::VideoFrame::kSize;
 }
 
-// The exchange with its reply length check; on failure the wording and the transfer stop.
-bool Request(SensorLink& link, std::uint8_t order, std::uint16_t param, std::size_t replyBytes,
-             int& transferState) {
-    if (link.Exchange(order, param) == 1 && link.ReplyData().size() >= replyBytes) {
+// The exchange with its reply length check; on failure the request's wording.
+bool Request(SensorLink& link, std::uint8_t order, std::uint16_t param, std::size_t replyBytes) {
+    if (Succeeded(link.Exchange(order, param)) && link.ReplyData().size() >= replyBytes) {
         return true;
     }
     link.Status().Set(kRequestFailure.For(link));
-    transferState = 1;
     return false;
 }
 
@@ -56,31 +54,26 @@ void HandOver(VideoKind kind, const std::uint8_t* data, measure::VideoFrame& vid
 
 } // namespace
 
-int RequestMeasurement(SensorLink& link, measure::MeasurementFrame& frame, int& transferState) {
-    if (link.RefuseIfBusy()) {
-        return -1;
-    }
-    if (!Request(link, kOrderMeasurement, 0, measure::MeasurementFrame::kSize, transferState)) {
-        return -1;
+LinkResult RequestMeasurement(SensorLink& link, measure::MeasurementFrame& frame) {
+    if (link.RefuseIfBusy() ||
+        !Request(link, kOrderMeasurement, 0, measure::MeasurementFrame::kSize)) {
+        return LinkResult::Failed;
     }
     link.Status().Set("Transmission successful - Line Ok!");
     std::copy_n(link.ReplyData().begin(), frame.bytes().size(), frame.bytes().begin());
-    return 1;
+    return LinkResult::Ok;
 }
 
-int RequestVideo(SensorLink& link, VideoKind kind, measure::VideoFrame& video,
-                 ReceivedCurves& curves, int& transferState) {
-    if (link.RefuseIfBusy()) {
-        return -1;
-    }
+LinkResult RequestVideo(SensorLink& link, VideoKind kind, measure::VideoFrame& video,
+                        ReceivedCurves& curves) {
     const auto param = static_cast<std::uint16_t>(kind);
-    if (!Request(link, kOrderVideo, param, ReplyBytesFor(kind), transferState)) {
-        return -1;
+    if (link.RefuseIfBusy() || !Request(link, kOrderVideo, param, ReplyBytesFor(kind))) {
+        return LinkResult::Failed;
     }
     // Two spaces before the dash: the video request's own text since the first firmware.
     link.Status().Set("Transmission successful  - Line Ok!");
     HandOver(kind, link.ReplyData().data(), video, curves);
-    return 1;
+    return LinkResult::Ok;
 }
 
 } // namespace korvo::link

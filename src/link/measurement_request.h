@@ -1,7 +1,6 @@
 #pragma once
-// Single requests for measured values, video signals and automatic threshold curves. A failure
-// also stops a running continuous transfer (transferState := 1), because the loop cannot go on
-// without the data.
+// Single requests for measured values, video signals and automatic threshold curves. A running
+// continuous transfer cannot go on after a failed one: its caller stops it.
 #include "link/sensor_link.h"
 #include "measure/measurement_frame.h"
 #include "measure/video_frame.h"
@@ -24,14 +23,14 @@ struct ReceivedCurves {
     measure::VideoCurve slave{};
 };
 
-// Order 8. 1 with the 60 bytes in `frame` and "Transmission successful - Line Ok!"; -1 with
-// "Timeout RS232-Line!" / "TCP-Server-error!", `frame` unchanged and transferState = 1.
-int RequestMeasurement(SensorLink& link, measure::MeasurementFrame& frame, int& transferState);
+// Order 8. Ok with the 60 bytes in `frame` and "Transmission successful - Line Ok!"; Failed
+// with "Timeout RS232-Line!" / "TCP-Server-error!" and `frame` unchanged.
+[[nodiscard]] LinkResult RequestMeasurement(SensorLink& link, measure::MeasurementFrame& frame);
 
 // Order 9 with `kind` as param. On success "Transmission successful  - Line Ok!", the reply
 // goes to `video` (Signals) or to the curve(s) of `curves` the kind names; nothing else is
-// touched. 1 or -1 (failure as for RequestMeasurement).
-int RequestVideo(SensorLink& link, VideoKind kind, measure::VideoFrame& video,
-                 ReceivedCurves& curves, int& transferState);
+// touched. A failure as for RequestMeasurement.
+[[nodiscard]] LinkResult RequestVideo(SensorLink& link, VideoKind kind, measure::VideoFrame& video,
+                                      ReceivedCurves& curves);
 
 } // namespace korvo::link

@@ -11,7 +11,7 @@ constexpr std::uint32_t kVideoThresholdAuto = 1;
 bool ReceiveFrame(SensorLink& link, params::ParameterSource source, params::ParameterFrame& frame) {
     const std::uint8_t order =
         source == params::ParameterSource::Eeprom ? kOrderReadFrameEeprom : kOrderReadFrameRam;
-    if (link.Exchange(order, 0) != 1 || link.ReplyData().size() < kFrameSize) {
+    if (!Succeeded(link.Exchange(order, 0)) || link.ReplyData().size() < kFrameSize) {
         link.Status().Set("Timeout-RS-232...");
         return false;
     }
@@ -25,16 +25,15 @@ CurveFetch FetchCurveIfAuto(SensorLink& link, params::Sensor sensor,
                             const GetFrameContext& context) {
     const bool automatic =
         frame.Get(sensor, params::SensorField::VideoThdMode) == kVideoThresholdAuto;
-    if (!automatic || context.transferState != 1 || context.teachRequested != 0) {
+    if (!automatic || context.transferState != measure::TransferState::Stopped ||
+        context.teachRequested) {
         return CurveFetch::NotAttempted;
     }
     const VideoKind kind =
         sensor == params::Sensor::Master ? VideoKind::MasterCurve : VideoKind::SlaveCurve;
-    // No transfer runs here, so the stop a failed request asks for changes nothing.
-    int transferState = context.transferState;
     measure::VideoFrame unusedVideo;
-    const int r = RequestVideo(link, kind, unusedVideo, curves, transferState);
-    return r == 1 ? CurveFetch::Received : CurveFetch::Failed;
+    return Succeeded(RequestVideo(link, kind, unusedVideo, curves)) ? CurveFetch::Received
+                                                                    : CurveFetch::Failed;
 }
 
 } // namespace
@@ -57,19 +56,19 @@ GetFrameResult GetFrame(SensorLink& link, params::ParameterSource source,
     return result;
 }
 
-int SendFrame(SensorLink& link, params::ParameterSource target,
-              const params::ParameterFrame& frame) {
+LinkResult SendFrame(SensorLink& link, params::ParameterSource target,
+                     const params::ParameterFrame& frame) {
     if (link.RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
     const std::uint8_t order =
         target == params::ParameterSource::Eeprom ? kOrderWriteFrameEeprom : kOrderWriteFrameRam;
-    if (link.Exchange(order, 0, frame.bytes()) != 1) {
+    if (!Succeeded(link.Exchange(order, 0, frame.bytes()))) {
         link.Status().Set("Transmission error [SEND]!");
-        return -1;
+        return LinkResult::Failed;
     }
     link.Status().Set("Transmission successful - Line Ok!");
-    return 1;
+    return LinkResult::Ok;
 }
 
 } // namespace korvo::link

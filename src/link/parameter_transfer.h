@@ -3,14 +3,16 @@
 // it) and writing it back. Plain results; the caller shows frame, curves and StatusText.
 #include "link/measurement_request.h"
 #include "link/sensor_link.h"
+#include "measure/transfer_state.h"
 #include "params/parameter_frame.h"
 
 namespace korvo::link {
 
 // The transfer-loop state the curve fetch after a get depends on.
 struct GetFrameContext {
-    int transferState = 1; // curves are fetched only while no transfer runs (1)
-    int teachRequested = 0;
+    // Curves are fetched only while no transfer runs.
+    measure::TransferState transferState = measure::TransferState::Stopped;
+    bool teachRequested = false;
 };
 
 enum class CurveFetch { NotAttempted, Received, Failed };
@@ -31,8 +33,8 @@ GetFrameResult GetFrame(SensorLink& link, params::ParameterSource source,
                         const GetFrameContext& context);
 
 // EEPROM (order 3) or RAM (order 1, also for anything else) with the 80 frame bytes.
-// 1 with "Transmission successful - Line Ok!", -1 with "Transmission error [SEND]!".
-int SendFrame(SensorLink& link, params::ParameterSource target,
-              const params::ParameterFrame& frame);
+// Ok with "Transmission successful - Line Ok!", Failed with "Transmission error [SEND]!".
+[[nodiscard]] LinkResult SendFrame(SensorLink& link, params::ParameterSource target,
+                                   const params::ParameterFrame& frame);
 
 } // namespace korvo::link

@@ -95,52 +95,52 @@ bool SensorLink::BuildRequest(std::uint8_t order, std::uint16_t param,
     return true;
 }
 
-int SensorLink::Exchange(std::uint8_t order, std::uint16_t param,
-                         std::span<const std::uint8_t> payload) {
+LinkResult SensorLink::Exchange(std::uint8_t order, std::uint16_t param,
+                                std::span<const std::uint8_t> payload) {
     if (RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
     if (!BuildRequest(order, param, payload)) {
         status_.Set(kRequestTooLongText);
-        return -1;
+        return LinkResult::Failed;
     }
     return SendAndReceive(kHeaderSize + payload.size());
 }
 
-int SensorLink::SendAndReceive(std::size_t transmitCount) {
+LinkResult SensorLink::SendAndReceive(std::size_t transmitCount) {
     if (RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
     BusyScope scope(busy_);
     rx_.fill(0);
     rxCount_ = 0;
     if (transport_ == nullptr) {
         status_.Set(kTimeoutText);
-        return -1;
+        return LinkResult::Failed;
     }
     PollPeerClosed();
     // Flushing on TCP as well: bytes of an earlier late reply (or beyond the buffer) still sit
     // unread in the transport and would otherwise be taken as this request's reply.
     transport_->FlushQueues();
     transport_->Write(std::span(tx_).first(std::min(transmitCount, kFrameBufferSize)));
-    const int header = ReceiveHeader();
-    if (header != 1 || lastHeader_.length == 0) {
+    const LinkResult header = ReceiveHeader();
+    if (header != LinkResult::Ok || lastHeader_.length == 0) {
         return header;
     }
     return ReceiveData(lastHeader_.length);
 }
 
-int SensorLink::ReceiveReplyHeader() {
+LinkResult SensorLink::ReceiveReplyHeader() {
     if (RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
     BusyScope scope(busy_);
     return ReceiveHeader();
 }
 
-int SensorLink::ReceiveReplyData(std::size_t n) {
+LinkResult SensorLink::ReceiveReplyData(std::size_t n) {
     if (RefuseIfBusy()) {
-        return -1;
+        return LinkResult::Failed;
     }
     BusyScope scope(busy_);
     return ReceiveData(n);
@@ -151,46 +151,46 @@ std::span<const std::uint8_t> SensorLink::ReplyData() const {
     return std::span(rx_).subspan(kHeaderSize, length);
 }
 
-int SensorLink::ReceiveHeader() {
+LinkResult SensorLink::ReceiveHeader() {
     const bool tcp = transport_ != nullptr && transport_->Type() == CommType::Tcp;
     const double limit = tcp ? kTcpHeaderTimeoutSeconds : kReplyTimeoutSeconds;
     if (!AwaitReplyBytes(0, kHeaderSize, limit)) {
-        return -1;
+        return LinkResult::Failed;
     }
     // A correct header CRC makes the CRC over all eight bytes zero.
     if (Crc8(rx_.data(), 0, kHeaderSize) != 0 || rx_[0] != kStartByte) {
         status_.Set(kBadHeaderText);
-        return -1;
+        return LinkResult::Failed;
     }
     lastHeader_.order = rx_[1];
     lastHeader_.param = ReadU16(&rx_[2]);
     lastHeader_.length = ReadU16(&rx_[4]);
     lastHeader_.dataCrc = rx_[6];
     if (lastHeader_.order != kOrderErrorReply) {
-        return 1;
+        return LinkResult::Ok;
     }
     if (lastHeader_.param == kErrorInvalidOrder) {
         status_.Set(kInvalidOrderText);
     } else if (lastHeader_.param == kErrorReduceBaudRate) {
         status_.Set(kReduceBaudRateText);
     }
-    return -1;
+    return LinkResult::Failed;
 }
 
-int SensorLink::ReceiveData(std::size_t n) {
+LinkResult SensorLink::ReceiveData(std::size_t n) {
     // RxBuffer cannot hold more; such a reply is no frame this link can take.
     if (n > kMaxDataSize) {
         status_.Set(kBadDataText);
-        return -1;
+        return LinkResult::Failed;
     }
     if (!AwaitReplyBytes(kHeaderSize, n, kReplyTimeoutSeconds)) {
-        return -1;
+        return LinkResult::Failed;
     }
     if (Crc8(rx_.data(), kHeaderSize, n) != lastHeader_.dataCrc) {
         status_.Set(kBadDataText);
-        return -1;
+        return LinkResult::Failed;
     }
-    return 1;
+    return LinkResult::Ok;
 }
 
 bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double limitSeconds) {

@@ -4,6 +4,7 @@
 #include "link/byte_transport.h"
 #include "link/clock.h"
 #include "link/comm_type.h"
+#include "link/link_result.h"
 #include "link/status_text.h"
 
 #include <array>
@@ -52,16 +53,16 @@ class SensorLink {
     // flight or when the payload exceeds kMaxDataSize.
     bool BuildRequest(std::uint8_t order, std::uint16_t param,
                       std::span<const std::uint8_t> payload = {});
-    // 1 for a good reply (header, and data when announced), -1 otherwise. Refuses with -1 and
-    // a status text, sending nothing, while another exchange is in flight.
-    int SendAndReceive(std::size_t transmitCount);
-    int ReceiveReplyHeader();
-    int ReceiveReplyData(std::size_t n);
+    // Ok for a good reply (header, and data when announced), Failed otherwise. Refuses with
+    // Failed and a status text, sending nothing, while another exchange is in flight.
+    [[nodiscard]] LinkResult SendAndReceive(std::size_t transmitCount);
+    [[nodiscard]] LinkResult ReceiveReplyHeader();
+    [[nodiscard]] LinkResult ReceiveReplyData(std::size_t n);
 
     // BuildRequest plus SendAndReceive of header and payload. A payload beyond kMaxDataSize
-    // sends nothing: -1 with "REQUEST FRAME TOO LONG!".
-    int Exchange(std::uint8_t order, std::uint16_t param,
-                 std::span<const std::uint8_t> payload = {});
+    // sends nothing: Failed with "REQUEST FRAME TOO LONG!".
+    [[nodiscard]] LinkResult Exchange(std::uint8_t order, std::uint16_t param,
+                                      std::span<const std::uint8_t> payload = {});
 
     // The reply's data bytes as announced by LastHeader (valid after a good exchange).
     std::span<const std::uint8_t> ReplyData() const;
@@ -91,8 +92,8 @@ class SensorLink {
 
   private:
     enum class WaitOutcome { Enough, TimedOut, Quit, Detached };
-    int ReceiveHeader();
-    int ReceiveData(std::size_t n);
+    LinkResult ReceiveHeader();
+    LinkResult ReceiveData(std::size_t n);
     bool AwaitReplyBytes(std::size_t offset, std::size_t count, double limitSeconds);
     WaitOutcome WaitForReplyBytes(ByteTransport& transport, std::size_t needed,
                                   double limitSeconds);

@@ -10,9 +10,7 @@ class StatusText {
   public:
     static constexpr std::size_t kCapacity = 72;
 
-    void Set(std::string_view text) {
-        text_.assign(text.substr(0, kCapacity - 1));
-    }
+    void Set(std::string_view text) { text_.assign(text.substr(0, kCapacity - 1)); }
     void Append(std::string_view text) {
         text_.append(text.substr(0, kCapacity - 1 - text_.size()));
     }

@@ -282,31 +282,31 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
 
     void writeWaitsForARunningTransferToHandOverTheLink() {
         QVERIFY(StartOverTcp());
-        auto& s = app_.state();
+        auto& access = app_.context().access;
         ToggleEditMode();
         page().switchWriteRecords->setChecked(true);
         // A transfer that is still finishing its exchange holds the link.
-        s.transferState = korvo::app::kTransferRunning;
-        ++s.linkOperations;
+        access.BeginTransfer(korvo::app::TransferKind::Measurement);
         Mark();
         Click(page().BTNWriteCalibXF);
-        QCOMPARE(s.transferState, korvo::app::kTransferStopped);
+        QCOMPARE(access.transferState(), korvo::measure::TransferState::Stopped);
         QCOMPARE(app_.mainStatus(), QStringLiteral("XFLASH: waiting for the link ..."));
         QTest::qWait(100);
         QVERIFY(requestsSinceMark().isEmpty());
-        --s.linkOperations; // the loop ends
+        access.EndTransfer(); // the loop ends
         QTRY_COMPARE_WITH_TIMEOUT(requestsSinceMark().size(), qsizetype{2}, 2000);
         QTRY_COMPARE(app_.mainStatus(),
                      QStringLiteral("WRITE calibration-data to XFLASH ... -> Ok!"));
 
         // A link that never comes free: the read is refused, nothing is sent.
-        ++s.linkOperations;
-        Mark();
-        Click(page().BTNReadCalibXF);
-        QTRY_COMPARE_WITH_TIMEOUT(app_.mainStatus(),
-                                  QStringLiteral("XFLASH: link busy - order refused!"), 6000);
-        QVERIFY(requestsSinceMark().isEmpty());
-        --s.linkOperations;
+        {
+            const korvo::app::LinkOperationScope holder(access);
+            Mark();
+            Click(page().BTNReadCalibXF);
+            QTRY_COMPARE_WITH_TIMEOUT(app_.mainStatus(),
+                                      QStringLiteral("XFLASH: link busy - order refused!"), 6000);
+            QVERIFY(requestsSinceMark().isEmpty());
+        }
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
     }
 };

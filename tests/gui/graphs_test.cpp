@@ -326,10 +326,10 @@ class GraphsTest : public QObject {
     }
 
     void saveDuringATransferIsRefused() {
-        state().transferState = korvo::app::kTransferRunning;
+        context().access.BeginTransfer(korvo::app::TransferKind::Measurement);
         popups_.yesNoAnswers = {true};
         korvo::app::CC_CBTNSaveVideoThresholdA(context(), korvo::ui::kEventCommit);
-        state().transferState = korvo::app::kTransferStopped;
+        context().access.EndTransfer();
         QVERIFY(popups_.questions.empty());
         QVERIFY(transport_->requests.empty());
         QVERIFY(panels().PANEL().statusLine->text().contains(QStringLiteral("STOP")));

@@ -190,7 +190,7 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
                  QStringLiteral("TEACH-IN activated ..."));
         QTest::mouseRelease(main().ButtonTeach, Qt::LeftButton);
         QCOMPARE(app_.mainStatus(), QStringLiteral("TEACH new setpoint value ... -> Ok!"));
-        QVERIFY(!app_.state().teachRequested);
+        QVERIFY(!app_.context().access.requests().Pending(korvo::link::Request::Teach));
 
         Click(main().ButtonReset);
         QCOMPARE(app_.mainStatus(), QStringLiteral("RESET analog/digital output ... -> Ok!"));
@@ -232,14 +232,15 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
         MarkRequests();
         QTimer::singleShot(100, this, [this] { Click(main().BTNSend); });
         Click(main().BTNGet);
-        QVERIFY(app_.state().sendRequested || requestsSinceStart().contains("order=1 param=0"));
+        QVERIFY(app_.context().access.requests().Pending(korvo::link::Request::Send) ||
+                requestsSinceStart().contains("order=1 param=0"));
         QTRY_VERIFY_WITH_TIMEOUT(requestsSinceStart().contains("order=1 param=0"), 3000);
         const QStringList requests = requestsSinceStart();
         QCOMPARE(requests.value(0), QStringLiteral("order=2 param=0"));
         QCOMPARE(requests.last(), QStringLiteral("order=1 param=0"));
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
         QTRY_COMPARE(app_.mainStatus(), QStringLiteral("Transmission successful - Line Ok!"));
-        QVERIFY(!app_.state().sendRequested);
+        QVERIFY(!app_.context().access.requests().Pending(korvo::link::Request::Send));
     }
 
     // The touch layout's transfers are not part of this version (the desktop ones are tested in
@@ -253,7 +254,7 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(touch.statusLine->text().contains(QStringLiteral("not available")));
         Click(touch.BTNVideo);
         QVERIFY(touch.statusLine->text().contains(QStringLiteral("not available")));
-        QCOMPARE(app_.state().transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         QVERIFY(!app_.state().videoRequested);
         QVERIFY(requestsSinceStart().isEmpty());
         Click(touch.BTNStop);

@@ -62,7 +62,8 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
                 status.contains(QStringLiteral("error"))) {
                 oddTexts << status;
             }
-            failedState = failedState || app_.state().transferState == korvo::app::kTransferFailed;
+            failedState = failedState || app_.context().access.transferState() ==
+                                             korvo::measure::TransferState::Failed;
         });
         watcher.start(2);
 
@@ -81,7 +82,8 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
         };
         QTimer::singleShot(0, this, next);
         QTRY_VERIFY_WITH_TIMEOUT(finished, 90000);
-        QTRY_COMPARE_WITH_TIMEOUT(app_.state().transferState, korvo::app::kTransferStopped, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(app_.context().access.transferState(),
+                                  korvo::measure::TransferState::Stopped, 5000);
         // Kept requests are served once the link is free; give them their turn.
         QTest::qWait(500);
         watcher.stop();

@@ -84,7 +84,8 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         Plan(3, 0.05);
         bool dimmedWhileRecording = false;
         WhileRecording([&] {
-            if (s.recorderActive && s.transferState == korvo::app::kTransferRunning) {
+            if (s.recorderActive &&
+                app_.context().access.transferState() == korvo::measure::TransferState::Running) {
                 dimmedWhileRecording = !page().CBTNStartRecord->isEnabled();
                 return true;
             }
@@ -94,7 +95,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         Click(page().CBTNStartRecord);
         QVERIFY(dimmedWhileRecording);
         QVERIFY(!s.recorderActive);
-        QCOMPARE(s.transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         // The start-up check fetches no measured values: these came from the recording's transfer.
         QCOMPARE(s.measurement.MasterPos(), 1800);
         QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: 3"));
@@ -150,7 +151,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         });
         Click(page().CBTNStartRecord);
         QVERIFY(!s.recorderActive);
-        QCOMPARE(s.transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         const qint64 rows = recording.writer->rowsAppended();
         QVERIFY(rows < 1000);
         QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: %1").arg(rows));

@@ -210,6 +210,7 @@ struct RunningApp {
     }
     ui::PanelSet& panels() { return app->panels(); }
     app::AppState& state() { return app->state(); }
+    app::AppContext& context() { return app->context(); }
     QString mainStatus() { return panels().PANEL().statusLine->text(); }
 };
 

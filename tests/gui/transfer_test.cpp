@@ -91,7 +91,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         struct During {
             bool runUsable = true, videoUsable = true, getUsable = true, recorderUsable = true;
             bool sendUsable = false, stopUsable = false, teachUsable = false, resetUsable = false;
-            int state = 99;
+            korvo::measure::TransferState state = korvo::measure::TransferState::Stopped;
         } during;
         At(400, [&] {
             Ui::PANEL& m = main();
@@ -103,13 +103,13 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
                       m.BTNStop->isEnabled(),
                       m.ButtonTeach->isEnabled(),
                       m.ButtonReset->isEnabled(),
-                      app_.state().transferState};
+                      app_.context().access.transferState()};
             Click(m.BTNStop);
         });
         RunUntilEnded(main().BTNRun);
         sampler.stop();
 
-        QCOMPARE(during.state, korvo::app::kTransferRunning);
+        QCOMPARE(during.state, korvo::measure::TransferState::Running);
         QVERIFY(!during.runUsable && !during.videoUsable && !during.getUsable);
         QVERIFY(!during.recorderUsable);
         QVERIFY(during.sendUsable && during.stopUsable && during.teachUsable && during.resetUsable);
@@ -135,7 +135,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
 
         // After the loop: the buttons it dimmed are back, the recorder start only through STOP.
         QCOMPARE(app_.mainStatus(), kStopped);
-        QCOMPARE(app_.state().transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         QVERIFY(main().BTNRun->isEnabled() && main().BTNVideo->isEnabled() &&
                 main().BTNGet->isEnabled());
         QVERIFY(app_.panels().RecorderPanel().CBTNStartRecord->isEnabled());
@@ -213,9 +213,10 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
             pressStatus = app_.mainStatus();
             Click(main().ButtonReset);
             // GET is dimmed on the main window during a transfer; its flag comes from elsewhere.
-            app_.state().getRequested = true;
-            const auto& s = app_.state();
-            flagsDuring = s.sendRequested && s.teachRequested && s.resetRequested;
+            app_.context().access.requests().Keep(korvo::link::Request::Get);
+            flagsDuring = app_.context().access.requests().Pending(korvo::link::Request::Send) &&
+                          app_.context().access.requests().Pending(korvo::link::Request::Teach) &&
+                          app_.context().access.requests().Pending(korvo::link::Request::Reset);
         });
         At(700, [this] { Click(main().BTNStop); });
         RunUntilEnded(main().BTNRun);
@@ -223,8 +224,10 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(flagsDuring);
         QVERIFY(pressStatus.startsWith(QStringLiteral("TEACH-IN activated ...")) ||
                 pressStatus.startsWith(QStringLiteral("RESET")));
-        const auto& s = app_.state();
-        QVERIFY(!s.sendRequested && !s.getRequested && !s.teachRequested && !s.resetRequested);
+        QVERIFY(!app_.context().access.requests().Pending(korvo::link::Request::Send) &&
+                !app_.context().access.requests().Pending(korvo::link::Request::Get) &&
+                !app_.context().access.requests().Pending(korvo::link::Request::Teach) &&
+                !app_.context().access.requests().Pending(korvo::link::Request::Reset));
         const QStringList sent = requests().mid(before);
         const qsizetype send = sent.indexOf(QStringLiteral("order=1 param=0"));
         QVERIFY2(send > 0, qPrintable(sent.join(", ")));
@@ -263,7 +266,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         QFETCH(bool, video);
         QVERIFY(Start(simArgs, pty));
         RunUntilEnded(video ? main().BTNVideo : main().BTNRun);
-        QCOMPARE(app_.state().transferState, korvo::app::kTransferFailed);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
         QCOMPARE(app_.mainStatus(), kFailed);
         QVERIFY(main().BTNRun->isEnabled() && main().BTNVideo->isEnabled() &&
                 main().BTNGet->isEnabled() && main().BTNSend->isEnabled());
@@ -288,7 +291,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(atStop > 0);
         QVERIFY(requests().count(kMeasurement) <= atStop + 1);
         QCOMPARE(app_.mainStatus(), kStopped);
-        QCOMPARE(app_.state().transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
     }
 
     // Closing the window ends the reply wait at once: no failure, no waiting for the sensor.
@@ -304,7 +307,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(sinceClose.isValid());
         QVERIFY2(sinceClose.elapsed() < 300, qPrintable(QString::number(sinceClose.elapsed())));
         QVERIFY(app_.state().link.QuitRequested());
-        QCOMPARE(app_.state().transferState, korvo::app::kTransferStopped);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         QCOMPARE(app_.mainStatus(), kStopped);
     }
 
@@ -319,13 +322,13 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
             Click(main().BTNRun);
             atRestart = requests().count(kMeasurement);
         });
-        int stateAfterRestart = 99;
+        auto stateAfterRestart = korvo::measure::TransferState::Failed;
         At(1300, [&] {
-            stateAfterRestart = app_.state().transferState;
+            stateAfterRestart = app_.context().access.transferState();
             Click(main().BTNStop);
         });
         RunUntilEnded(main().BTNRun);
-        QCOMPARE(stateAfterRestart, korvo::app::kTransferRunning);
+        QCOMPARE(stateAfterRestart, korvo::measure::TransferState::Running);
         QVERIFY2(requests().count(kMeasurement) >= atRestart + 2,
                  qPrintable(requests().join(", ")));
         QCOMPARE(app_.mainStatus(), kStopped);

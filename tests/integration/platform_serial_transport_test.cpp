@@ -1,8 +1,8 @@
 #include "link/clock.h"
 #include "link/sensor_link.h"
+#include "platform/serial_transport.h"
 #include "support/pty_pair.h"
 #include "support/reply_frame.h"
-#include "platform/serial_transport.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -132,15 +132,15 @@ TEST_F(SerialTransportTest, AnExchangeOverTheLinkWorksAndAVanishedDeviceTimesOut
         pty_.ReadFromPort(8, 3000);
         pty_.WriteToPort(std::vector<unsigned char>(reply.begin(), reply.end()));
     });
-    const int result = link.Exchange(7, 0);
+    const korvo::link::LinkResult result = link.Exchange(7, 0);
     device.join();
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, korvo::link::LinkResult::Ok);
     EXPECT_EQ(link.ReplyData().size(), 72u);
 
     pty_.CloseMaster();
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(link.Exchange(5, 0), -1);
+    EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
     EXPECT_EQ(link.Status().str(), "TIMEOUT!");
     EXPECT_LT(elapsed.elapsed(), 5000);
 }

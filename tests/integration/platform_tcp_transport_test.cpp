@@ -1,7 +1,7 @@
 #include "link/clock.h"
 #include "link/sensor_link.h"
-#include "support/reply_frame.h"
 #include "platform/tcp_transport.h"
+#include "support/reply_frame.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -188,7 +188,7 @@ TEST_F(TcpTransportTest, AnExchangeOverTheLinkWakesOnTheReply) {
     link.SetCommType(korvo::link::CommType::Tcp);
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(link.Exchange(5, 0), 1);
+    EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Ok);
     EXPECT_LT(elapsed.elapsed(), 1000);
     EXPECT_EQ(link.LastHeader().param, 0x1234);
     EXPECT_EQ(request, (std::vector<std::uint8_t>{0x55, 0x05, 0, 0, 0, 0, 0xAA, 0x3C}));
@@ -202,7 +202,7 @@ TEST_F(TcpTransportTest, AnExchangeAfterTheServerClosedSaysSo) {
     korvo::link::SteadyClock clock;
     korvo::link::SensorLink link(clock);
     link.Attach(&transport_);
-    EXPECT_EQ(link.Exchange(5, 0), -1);
+    EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
     EXPECT_EQ(link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
 }
 

@@ -32,7 +32,7 @@ TEST(WriteCalibrationRecord, SendsTheRecordAsOrder23WithTheSensorAsParam) {
         LinkHarness h;
         const auto record = RecordFrom(40);
         h.Reply(SensorReply(23));
-        EXPECT_EQ(WriteCalibrationRecord(h.link, record, sensor), 1);
+        EXPECT_EQ(WriteCalibrationRecord(h.link, record, sensor), korvo::link::LinkResult::Ok);
         const auto sent = DecodeRequest(h.transport.requests.at(0));
         EXPECT_EQ(sent.order, 23);
         EXPECT_EQ(sent.param, static_cast<std::uint16_t>(sensor));
@@ -44,10 +44,12 @@ TEST(WriteCalibrationRecord, SendsTheRecordAsOrder23WithTheSensorAsParam) {
 
 TEST(WriteCalibrationRecord, FailureWordingFollowsTheLinkType) {
     LinkHarness serial(CommType::Rs232);
-    EXPECT_EQ(WriteCalibrationRecord(serial.link, RecordFrom(1), params::Sensor::Master), -1);
+    EXPECT_EQ(WriteCalibrationRecord(serial.link, RecordFrom(1), params::Sensor::Master),
+              korvo::link::LinkResult::Failed);
     EXPECT_EQ(serial.link.Status().str(), "CALIB-Write-Error:Timeout RS232-Line!");
     LinkHarness tcp(CommType::Tcp);
-    EXPECT_EQ(WriteCalibrationRecord(tcp.link, RecordFrom(1), params::Sensor::Slave), -1);
+    EXPECT_EQ(WriteCalibrationRecord(tcp.link, RecordFrom(1), params::Sensor::Slave),
+              korvo::link::LinkResult::Failed);
     EXPECT_EQ(tcp.link.Status().str(), "CALIB-Write-Error:Timeout TCP-Server-error!");
 }
 
@@ -98,7 +100,7 @@ TEST_F(ReadCalibrationRecordsTest, SuccessSplitsTheReplyIntoMasterThenSlave) {
     LinkHarness h;
     const auto both = Pattern(56, 10);
     h.Reply(SensorReply(24, 2, both));
-    EXPECT_EQ(ReadCalibrationRecords(h.link, master, slave), 1);
+    EXPECT_EQ(ReadCalibrationRecords(h.link, master, slave), korvo::link::LinkResult::Ok);
     const auto sent = DecodeRequest(h.transport.requests.at(0));
     EXPECT_EQ(sent.order, 24);
     EXPECT_EQ(sent.param, 2);
@@ -118,7 +120,7 @@ TEST_F(ReadCalibrationRecordsTest, FailedReadLeavesBothRecords) {
         LinkHarness h(c.type);
         const auto masterBefore = master;
         const auto slaveBefore = slave;
-        EXPECT_EQ(ReadCalibrationRecords(h.link, master, slave), -1);
+        EXPECT_EQ(ReadCalibrationRecords(h.link, master, slave), korvo::link::LinkResult::Failed);
         EXPECT_EQ(master, masterBefore);
         EXPECT_EQ(slave, slaveBefore);
         EXPECT_EQ(h.link.Status().str(), c.text);
@@ -130,7 +132,7 @@ TEST_F(ReadCalibrationRecordsTest, ShortReplyDoesNotWipeTheRecordsWithZeros) {
     h.Reply(SensorReply(24, 2, Pattern(28)));
     const auto masterBefore = master;
     const auto slaveBefore = slave;
-    EXPECT_EQ(ReadCalibrationRecords(h.link, master, slave), -1);
+    EXPECT_EQ(ReadCalibrationRecords(h.link, master, slave), korvo::link::LinkResult::Failed);
     EXPECT_EQ(master, masterBefore);
     EXPECT_EQ(slave, slaveBefore);
     EXPECT_EQ(h.link.Status().str(), "CALIB-Read-Error:Timeout RS232-Line!");
@@ -140,7 +142,7 @@ TEST(ReadCalibrationRecordsSpan, CopiesNoMoreThanTheDestinationHolds) {
     LinkHarness h;
     h.Reply(SensorReply(24, 2, Pattern(56)));
     std::vector<std::uint8_t> small(20, 0xEE);
-    EXPECT_EQ(ReadCalibrationRecords(h.link, small, 56), 1);
+    EXPECT_EQ(ReadCalibrationRecords(h.link, small, 56), korvo::link::LinkResult::Ok);
     EXPECT_EQ(small, Pattern(20));
     EXPECT_EQ(h.link.Status().str(), "Read XFLASH-ADDR: 0x1100 ... Bytes OK: 20");
 }
@@ -266,7 +268,7 @@ TEST_F(TableWriteTest, ARequestDuringAnotherExchangeIsRefusedWhole) {
         }
     };
     h.Reply(SensorReply(5), 0.01);
-    EXPECT_EQ(h.link.Exchange(5, 0), 1);
+    EXPECT_EQ(h.link.Exchange(5, 0), korvo::link::LinkResult::Ok);
     EXPECT_TRUE(inner.refused);
     EXPECT_FALSE(inner.Succeeded());
     EXPECT_EQ(h.transport.requests.size(), 1u) << "nothing interleaved with the running exchange";

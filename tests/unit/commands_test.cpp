@@ -20,57 +20,55 @@ struct Targets {
     measure::MeasurementFrame measurement;
     measure::VideoFrame video;
     ReceivedCurves curves;
-    int transferState = 0;
 };
 
 struct Operation {
     const char* name;
-    std::function<int(SensorLink&, Targets&)> run;
+    std::function<LinkResult(SensorLink&, Targets&)> run;
     std::uint8_t order;
     std::uint16_t param;
     std::size_t replyBytes;
-    int okResult;
+    LinkResult okResult;
     std::string okText;
     std::string rs232Failure;
     std::string tcpFailure;
 };
 
-int Video(SensorLink& link, Targets& t, VideoKind kind) {
-    return RequestVideo(link, kind, t.video, t.curves, t.transferState);
+LinkResult Video(SensorLink& link, Targets& t, VideoKind kind) {
+    return RequestVideo(link, kind, t.video, t.curves);
 }
 
 const std::string kVideoOk = "Transmission successful  - Line Ok!";
 
 std::vector<Operation> Catalogue() {
     return {
-        {"Teach", [](auto& l, auto& t) { return TeachSetpoint(l, t.frame); }, 6, 0, 80, 0,
-         "TEACH new setpoint value ... -> Ok!", "Teach-Error:Timeout RS232-Line!",
+        {"Teach", [](auto& l, auto& t) { return TeachSetpoint(l, t.frame); }, 6, 0, 80,
+         LinkResult::Ok, "TEACH new setpoint value ... -> Ok!", "Teach-Error:Timeout RS232-Line!",
          "Teach-Error:Timeout TCP-Server-error!"},
-        {"Reset", [](auto& l, auto&) { return ResetOutputs(l); }, 11, 0, 0, 0,
+        {"Reset", [](auto& l, auto&) { return ResetOutputs(l); }, 11, 0, 0, LinkResult::Ok,
          "RESET analog/digital output ... -> Ok!", "Reset-Error:Timeout RS232-Line!",
          "Reset-Error:Timeout TCP-Server-error!"},
         {"SaveMasterThreshold", [](auto& l, auto&) { return SaveMasterVideoThreshold(l, 42); }, 13,
-         42, 0, 0, "SAVE MASTER video-threshold to EEPROM ... -> Ok!",
+         42, 0, LinkResult::Ok, "SAVE MASTER video-threshold to EEPROM ... -> Ok!",
          "VTHD-MA Write-Error:Timeout RS232-Line!",
          "VTHD-MA Write-Error:Timeout TCP-Server-error!"},
         {"SaveSlaveThreshold", [](auto& l, auto&) { return SaveSlaveVideoThreshold(l, 77); }, 14,
-         77, 0, 0, "SAVE SLAVE video-threshold to EEPROM ... -> Ok!",
+         77, 0, LinkResult::Ok, "SAVE SLAVE video-threshold to EEPROM ... -> Ok!",
          "VTHD-SL Write-Error:Timeout RS232-Line!",
          "VTHD-SL Write-Error:Timeout TCP-Server-error!"},
-        {"Measurement",
-         [](auto& l, auto& t) { return RequestMeasurement(l, t.measurement, t.transferState); }, 8,
-         0, 60, 1, "Transmission successful - Line Ok!", "Timeout RS232-Line!",
+        {"Measurement", [](auto& l, auto& t) { return RequestMeasurement(l, t.measurement); }, 8, 0,
+         60, LinkResult::Ok, "Transmission successful - Line Ok!", "Timeout RS232-Line!",
          "TCP-Server-error!"},
         {"VideoSignals", [](auto& l, auto& t) { return Video(l, t, VideoKind::Signals); }, 9, 0,
-         512, 1, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
+         512, LinkResult::Ok, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
         {"BothCurves", [](auto& l, auto& t) { return Video(l, t, VideoKind::BothCurves); }, 9, 1,
-         512, 1, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
+         512, LinkResult::Ok, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
         {"MasterCurve", [](auto& l, auto& t) { return Video(l, t, VideoKind::MasterCurve); }, 9, 4,
-         256, 1, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
+         256, LinkResult::Ok, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
         {"SlaveCurve", [](auto& l, auto& t) { return Video(l, t, VideoKind::SlaveCurve); }, 9, 5,
-         256, 1, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
-        {"BaudChange", [](auto& l, auto&) { return ChangeSensorBaudRate(l, 2); }, 190, 2, 0, 1,
-         "Baudrate-change OK!", "Timeout: changing RS-232-baudrate...",
+         256, LinkResult::Ok, kVideoOk, "Timeout RS232-Line!", "TCP-Server-error!"},
+        {"BaudChange", [](auto& l, auto&) { return ChangeSensorBaudRate(l, 2); }, 190, 2, 0,
+         LinkResult::Ok, "Baudrate-change OK!", "Timeout: changing RS-232-baudrate...",
          "Timeout: changing RS-232-baudrate..."},
     };
 }
@@ -101,7 +99,6 @@ TEST_P(CatalogueOnBothLinks, SuccessSendsOneBareRequestAndLeavesTheSuccessText) 
         EXPECT_EQ(sent.size(), 8u);
         EXPECT_EQ(sent[1], op.order);
         EXPECT_EQ(ReadU16(&sent[2]), op.param);
-        EXPECT_EQ(t.transferState, 0) << "success does not stop a transfer";
     }
 }
 
@@ -110,7 +107,7 @@ TEST_P(CatalogueOnBothLinks, SilenceEndsWithTheOperationsOwnFailureText) {
         SCOPED_TRACE(op.name);
         LinkHarness h(GetParam());
         Targets t;
-        EXPECT_EQ(op.run(h.link, t), -1);
+        EXPECT_EQ(op.run(h.link, t), LinkResult::Failed);
         EXPECT_EQ(h.link.Status().str(), FailureText(op));
     }
 }
@@ -121,7 +118,7 @@ TEST_P(CatalogueOnBothLinks, ErrorReplyTextIsReplacedByTheOperationsText) {
         LinkHarness h(GetParam());
         Targets t;
         h.Reply(SensorReply(0, 25));
-        EXPECT_EQ(op.run(h.link, t), -1);
+        EXPECT_EQ(op.run(h.link, t), LinkResult::Failed);
         EXPECT_EQ(h.link.Status().str(), FailureText(op));
     }
 }
@@ -137,7 +134,7 @@ TEST_P(CatalogueOnBothLinks, ReplyShorterThanTheOperationReadsIsAFailure) {
         Targets t;
         const Targets before = t;
         h.Reply(SensorReply(op.order, 0, Pattern(op.replyBytes - 2)));
-        EXPECT_EQ(op.run(h.link, t), -1);
+        EXPECT_EQ(op.run(h.link, t), LinkResult::Failed);
         EXPECT_EQ(h.link.Status().str(), FailureText(op));
         EXPECT_EQ(t.frame, before.frame);
         EXPECT_EQ(t.measurement.bytes(), before.measurement.bytes());
@@ -149,7 +146,7 @@ TEST_P(CatalogueOnBothLinks, ReplyShorterThanTheOperationReadsIsAFailure) {
 
 TEST(AnnouncedOrders, AnnouncementIsTheStatusWhileTheReplyIsAwaited) {
     const struct {
-        std::function<int(SensorLink&)> run;
+        std::function<LinkResult(SensorLink&)> run;
         std::string announcement;
     } cases[] = {
         {[](SensorLink& l) {
@@ -169,7 +166,7 @@ TEST(AnnouncedOrders, AnnouncementIsTheStatusWhileTheReplyIsAwaited) {
         std::string seen;
         h.transport.onWait = [&] { seen = h.link.Status().str(); };
         h.Reply(SensorReply(6, 0, Pattern(80)), 0.3);
-        EXPECT_EQ(c.run(h.link), 0);
+        EXPECT_EQ(c.run(h.link), LinkResult::Ok);
         EXPECT_EQ(seen, c.announcement);
         EXPECT_EQ(h.link.Status().str(), c.announcement + " -> Ok!");
     }
@@ -180,28 +177,25 @@ TEST(TeachSetpoint, ReplyReplacesTheWholeFrameAndAFailureKeepsIt) {
     auto frame = params::ParameterFrame::StartValues();
     const auto taught = Pattern(80, 40);
     h.Reply(SensorReply(6, 0, taught));
-    ASSERT_EQ(TeachSetpoint(h.link, frame), 0);
+    ASSERT_EQ(TeachSetpoint(h.link, frame), LinkResult::Ok);
     EXPECT_TRUE(std::equal(taught.begin(), taught.end(), frame.bytes().begin()));
 
     const auto kept = frame;
     h.Reply(SensorReply(6, 0, Pattern(80, 1)), 5.0); // too late
-    EXPECT_EQ(TeachSetpoint(h.link, frame), -1);
+    EXPECT_EQ(TeachSetpoint(h.link, frame), LinkResult::Failed);
     EXPECT_EQ(frame, kept);
 }
 
-TEST(RequestMeasurement, SuccessCopiesTheSixtyBytesAndFailureStopsTheTransfer) {
+TEST(RequestMeasurement, SuccessCopiesTheSixtyBytesAndFailureKeepsTheFrame) {
     LinkHarness h(CommType::Tcp);
     measure::MeasurementFrame m;
-    int transferState = 0;
     const auto data = Pattern(60, 9);
     h.Reply(SensorReply(8, 0, data));
-    ASSERT_EQ(RequestMeasurement(h.link, m, transferState), 1);
+    ASSERT_EQ(RequestMeasurement(h.link, m), LinkResult::Ok);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), m.bytes().begin()));
-    EXPECT_EQ(transferState, 0);
 
     const auto kept = m.bytes();
-    EXPECT_EQ(RequestMeasurement(h.link, m, transferState), -1);
-    EXPECT_EQ(transferState, 1);
+    EXPECT_EQ(RequestMeasurement(h.link, m), LinkResult::Failed);
     EXPECT_EQ(m.bytes(), kept);
 }
 
@@ -231,23 +225,20 @@ TEST(RequestVideo, EachKindFillsOnlyItsOwnDestination) {
         LinkHarness h;
         measure::VideoFrame video;
         ReceivedCurves curves;
-        int transferState = 0;
         h.Reply(SensorReply(9, static_cast<std::uint16_t>(c.kind), c.reply));
-        ASSERT_EQ(RequestVideo(h.link, c.kind, video, curves, transferState), 1);
+        ASSERT_EQ(RequestVideo(h.link, c.kind, video, curves), LinkResult::Ok);
         EXPECT_EQ(std::equal(both.begin(), both.end(), video.bytes().begin()), c.videoFilled);
         EXPECT_EQ(curves.master, c.master);
         EXPECT_EQ(curves.slave, c.slave);
     }
 }
 
-TEST(RequestVideo, FailureStopsTheTransferAndKeepsTheOldCurves) {
+TEST(RequestVideo, FailureKeepsTheOldCurves) {
     LinkHarness h;
     measure::VideoFrame video;
     ReceivedCurves curves;
     curves.slave.fill(7);
-    int transferState = 0;
-    EXPECT_EQ(RequestVideo(h.link, VideoKind::SlaveCurve, video, curves, transferState), -1);
-    EXPECT_EQ(transferState, 1);
+    EXPECT_EQ(RequestVideo(h.link, VideoKind::SlaveCurve, video, curves), LinkResult::Failed);
     EXPECT_EQ(curves.slave[127], 7);
 }
 
@@ -257,9 +248,8 @@ TEST(CatalogueWhileBusy, OperationsFromInsideAWaitAreRefusedWithoutSideEffects) 
     h.Reply(SensorReply(8, 0, Pattern(60)), 0.2);
     auto frame = params::ParameterFrame::StartValues();
     const auto kept = frame;
-    int teach = 0;
-    int measure = 0;
-    int innerTransferState = 0;
+    LinkResult teach = LinkResult::Ok;
+    LinkResult measure = LinkResult::Ok;
     measure::MeasurementFrame innerMeasurement;
     std::string statusAfterTeach;
     bool once = true;
@@ -270,16 +260,14 @@ TEST(CatalogueWhileBusy, OperationsFromInsideAWaitAreRefusedWithoutSideEffects) 
         once = false;
         teach = TeachSetpoint(h.link, frame);
         statusAfterTeach = h.link.Status().str();
-        measure = RequestMeasurement(h.link, innerMeasurement, innerTransferState);
+        measure = RequestMeasurement(h.link, innerMeasurement);
     };
     measure::MeasurementFrame outer;
-    int transferState = 0;
-    EXPECT_EQ(RequestMeasurement(h.link, outer, transferState), 1);
-    EXPECT_EQ(teach, -1);
+    EXPECT_EQ(RequestMeasurement(h.link, outer), LinkResult::Ok);
+    EXPECT_EQ(teach, LinkResult::Failed);
     EXPECT_EQ(statusAfterTeach, "LINK BUSY - REQUEST REFUSED!");
     EXPECT_EQ(frame, kept);
-    EXPECT_EQ(measure, -1);
-    EXPECT_EQ(innerTransferState, 0) << "a refused request does not stop the running transfer";
+    EXPECT_EQ(measure, LinkResult::Failed);
     EXPECT_EQ(h.transport.requests.size(), 1u);
     EXPECT_EQ(outer.bytes()[0], Pattern(60)[0]);
 }

@@ -1,8 +1,7 @@
 #include "link/crc8.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace korvo::link {
 namespace {
@@ -19,7 +18,8 @@ TEST(Crc8, EchoRequestHeaderCarriesItsKnownChecksum) {
 }
 
 TEST(Crc8, StartOffsetSelectsTheRange) {
-    const std::array<std::uint8_t, 10> bytes{0xFF, 0xFF, 0x55, 0x05, 0x00, 0x00, 0x00, 0x00, 0xAA, 0x3C};
+    const std::array<std::uint8_t, 10> bytes{0xFF, 0xFF, 0x55, 0x05, 0x00,
+                                             0x00, 0x00, 0x00, 0xAA, 0x3C};
     EXPECT_EQ(Crc8(bytes.data(), 2, 7), 0x3C);
 }
 

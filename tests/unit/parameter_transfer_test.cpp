@@ -101,15 +101,18 @@ struct CurveCase {
 
 TEST(GetFrame, ThresholdCurvesAreFetchedOnlyForAutoSensorsWhileIdleAndNoTeachIsPending) {
     using enum CurveFetch;
+    constexpr auto kIdle = measure::TransferState::Stopped;
+    constexpr auto kRunning = measure::TransferState::Running;
+    constexpr auto kFailed = measure::TransferState::Failed;
     const CurveCase cases[] = {
-        {"BothFixed", 0, 0, {1, 0}, {2000}, NotAttempted, NotAttempted},
-        {"MasterAuto", 1, 0, {1, 0}, {2000, 9004}, Received, NotAttempted},
-        {"SlaveAuto", 0, 1, {1, 0}, {2000, 9005}, NotAttempted, Received},
-        {"BothAuto", 1, 1, {1, 0}, {2000, 9004, 9005}, Received, Received},
-        {"TransferRunning", 1, 1, {0, 0}, {2000}, NotAttempted, NotAttempted},
-        {"TransferFailed", 1, 1, {-1, 0}, {2000}, NotAttempted, NotAttempted},
-        {"TeachPending", 1, 1, {1, 1}, {2000}, NotAttempted, NotAttempted},
-        {"ModeAboveAuto", 2, 2, {1, 0}, {2000}, NotAttempted, NotAttempted},
+        {"BothFixed", 0, 0, {kIdle, false}, {2000}, NotAttempted, NotAttempted},
+        {"MasterAuto", 1, 0, {kIdle, false}, {2000, 9004}, Received, NotAttempted},
+        {"SlaveAuto", 0, 1, {kIdle, false}, {2000, 9005}, NotAttempted, Received},
+        {"BothAuto", 1, 1, {kIdle, false}, {2000, 9004, 9005}, Received, Received},
+        {"TransferRunning", 1, 1, {kRunning, false}, {2000}, NotAttempted, NotAttempted},
+        {"TransferFailed", 1, 1, {kFailed, false}, {2000}, NotAttempted, NotAttempted},
+        {"TeachPending", 1, 1, {kIdle, true}, {2000}, NotAttempted, NotAttempted},
+        {"ModeAboveAuto", 2, 2, {kIdle, false}, {2000}, NotAttempted, NotAttempted},
     };
     const auto masterBytes = Pattern(256, 1);
     const auto slaveBytes = Pattern(256, 50);
@@ -181,7 +184,7 @@ TEST(SendFrame, TargetsItsOrderWithTheEightyFrameBytes) {
         SCOPED_TRACE(c.order);
         LinkHarness h;
         h.Reply(SensorReply(static_cast<std::uint8_t>(c.order)));
-        EXPECT_EQ(SendFrame(h.link, c.target, frame), 1);
+        EXPECT_EQ(SendFrame(h.link, c.target, frame), LinkResult::Ok);
         EXPECT_EQ(h.link.Status().str(), "Transmission successful - Line Ok!");
         ASSERT_EQ(h.transport.requests.size(), 1u);
         const auto& sent = h.transport.requests[0];
@@ -195,7 +198,8 @@ TEST(SendFrame, TargetsItsOrderWithTheEightyFrameBytes) {
 TEST(SendFrame, FailureReadsTheSendErrorOnBothLinks) {
     for (CommType type : {CommType::Rs232, CommType::Tcp}) {
         LinkHarness h(type);
-        EXPECT_EQ(SendFrame(h.link, ParameterSource::Eeprom, ParameterFrame::StartValues()), -1);
+        EXPECT_EQ(SendFrame(h.link, ParameterSource::Eeprom, ParameterFrame::StartValues()),
+                  LinkResult::Failed);
         EXPECT_EQ(h.link.Status().str(), "Transmission error [SEND]!");
     }
 }

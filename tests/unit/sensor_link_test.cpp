@@ -37,7 +37,7 @@ TEST(BuildRequest, PayloadFollowsTheHeaderWithItsChecksumAndLittleEndianFields) 
     LinkHarness h;
     const auto payload = Pattern(80);
     h.Reply(SensorReply(1));
-    ASSERT_EQ(h.link.Exchange(1, 0x1234, payload), 1);
+    ASSERT_EQ(h.link.Exchange(1, 0x1234, payload), LinkResult::Ok);
     const auto sent = Sent(h);
     ASSERT_EQ(sent.size(), 88u);
     EXPECT_EQ(sent[2], 0x34);
@@ -55,7 +55,7 @@ TEST(BuildRequest, PayloadBeyondTheBufferIsRefusedAndNothingIsSent) {
     const std::vector<std::uint8_t> tooLong(kMaxDataSize + 1, 0x11);
     EXPECT_FALSE(h.link.BuildRequest(182, 0x1000, tooLong));
     EXPECT_EQ(h.link.LastHeader().order, 5) << "the previous request stays intact";
-    EXPECT_EQ(h.link.Exchange(182, 0x1000, tooLong), -1);
+    EXPECT_EQ(h.link.Exchange(182, 0x1000, tooLong), LinkResult::Failed);
     EXPECT_TRUE(h.transport.requests.empty());
     const std::vector<std::uint8_t> largest(kMaxDataSize, 0x22);
     EXPECT_TRUE(h.link.BuildRequest(182, 0x1000, largest));
@@ -73,7 +73,7 @@ TEST_P(BothLinks, GoodReplyFillsLastHeaderAndRxBuffer) {
     LinkHarness h(GetParam());
     const auto data = Pattern(60, 7);
     h.Reply(SensorReply(8, 0xBEEF, data));
-    ASSERT_EQ(h.link.Exchange(8, 0), 1);
+    ASSERT_EQ(h.link.Exchange(8, 0), LinkResult::Ok);
     EXPECT_EQ(Sent(h).size(), 8u);
     EXPECT_EQ(h.link.LastHeader().order, 8);
     EXPECT_EQ(h.link.LastHeader().param, 0xBEEF) << "callers read the reply's param here";
@@ -128,7 +128,7 @@ TEST_P(BothLinks, EveryFailureReturnsMinusOneWithItsText) {
         if (c.quitDuringWait) {
             h.transport.onWait = [&] { h.link.RequestQuit(); };
         }
-        EXPECT_EQ(h.link.Exchange(2, 0), -1);
+        EXPECT_EQ(h.link.Exchange(2, 0), LinkResult::Failed);
         EXPECT_EQ(h.link.Status().str(), c.expectedStatus);
         EXPECT_FALSE(h.link.Busy());
     }
@@ -142,7 +142,8 @@ TEST_P(BothLinks, ChangingAnyOneHeaderByteGetsTheReplyRejected) {
             auto bad = good;
             bad[i] = static_cast<std::uint8_t>(bad[i] ^ flip);
             h.Reply(bad);
-            ASSERT_EQ(h.link.Exchange(5, 0), -1) << "byte " << i << " flip " << flip;
+            ASSERT_EQ(h.link.Exchange(5, 0), LinkResult::Failed)
+                << "byte " << i << " flip " << flip;
             ASSERT_EQ(h.link.Status().str(), "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!");
             ASSERT_EQ(h.link.LastHeader().param, 0) << "the request's values stay";
         }
@@ -152,16 +153,16 @@ TEST_P(BothLinks, ChangingAnyOneHeaderByteGetsTheReplyRejected) {
 TEST_P(BothLinks, LengthZeroReplyIsCompleteAfterItsHeader) {
     LinkHarness h(GetParam());
     h.Reply(SensorReply(11));
-    EXPECT_EQ(h.link.Exchange(11, 0), 1);
+    EXPECT_EQ(h.link.Exchange(11, 0), LinkResult::Ok);
     EXPECT_EQ(h.transport.waits, 1) << "no second wait for data";
 }
 
 TEST_P(BothLinks, RxBufferIsClearedAtTheStartOfEachExchange) {
     LinkHarness h(GetParam());
     h.Reply(SensorReply(2, 0, Pattern(80)));
-    ASSERT_EQ(h.link.Exchange(2, 0), 1);
+    ASSERT_EQ(h.link.Exchange(2, 0), LinkResult::Ok);
     h.Reply(SensorReply(5));
-    ASSERT_EQ(h.link.Exchange(5, 0), 1);
+    ASSERT_EQ(h.link.Exchange(5, 0), LinkResult::Ok);
     const auto& rx = h.link.RxBuffer();
     EXPECT_TRUE(std::all_of(rx.begin() + 8, rx.end(), [](auto b) { return b == 0; }));
 }
@@ -190,7 +191,7 @@ TEST(ReplyTimeLimits, HeaderAndDataLimitsPerLink) {
         scripted.tail.assign(reply.begin() + 8, reply.end());
         scripted.tailDelaySeconds = c.tailDelay;
         h.transport.Queue(scripted);
-        EXPECT_EQ(h.link.Exchange(8, 0), c.expected);
+        EXPECT_EQ(static_cast<int>(h.link.Exchange(8, 0)), c.expected);
         if (c.expected == -1) {
             EXPECT_EQ(h.link.Status().str(), "TIMEOUT!");
         }
@@ -199,7 +200,7 @@ TEST(ReplyTimeLimits, HeaderAndDataLimitsPerLink) {
 
 TEST(ReplyTimeLimits, SilentSerialLineTimesOutAfterAboutOneAndAHalfSecondsWithoutSpinning) {
     LinkHarness h;
-    const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(5, 0), -1); });
+    const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Failed); });
     EXPECT_GT(waited, 1.5);
     EXPECT_LT(waited, 1.51);
     EXPECT_LE(h.transport.waits, 3) << "the wait sleeps on the transport instead of polling";
@@ -216,13 +217,13 @@ TEST(ReplyTimeLimits, BytesThatArriveInTheLastPassCountEvenPastTheDeadline) {
             h.clock.Advance(1.6); // a slow event handler overran the deadline
         }
     };
-    EXPECT_EQ(h.link.Exchange(5, 0), 1);
+    EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Ok);
 }
 
 TEST(ReplyTimeLimits, NoTransportFailsAtOnce) {
     LinkHarness h;
     h.link.Attach(nullptr);
-    const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(5, 0), -1); });
+    const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Failed); });
     EXPECT_EQ(waited, 0.0);
     EXPECT_EQ(h.link.Status().str(), "TIMEOUT!");
 }
@@ -231,7 +232,7 @@ TEST(ReplyTimeLimits, DisconnectFromInsideTheWaitEndsTheExchangeAtOnce) {
     LinkHarness h;
     h.Reply(SensorReply(5), 1.0);
     h.transport.onWait = [&] { h.link.Attach(nullptr); };
-    EXPECT_EQ(h.link.Exchange(5, 0), -1);
+    EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Failed);
     EXPECT_EQ(h.link.Status().str(), "TIMEOUT!");
     EXPECT_EQ(h.transport.waits, 1) << "the detached transport is not used again";
 }
@@ -241,7 +242,8 @@ TEST_P(BothLinks, QuitDuringTheWaitEndsItAtOnceAndSilently) {
     h.Reply(SensorReply(5), 1.0);
     h.link.Status().Set(kPrevious);
     h.transport.onWait = [&] { h.link.RequestQuit(); };
-    EXPECT_EQ(h.link.Exchange(5, 0), -1) << "quit wins over the reply that came in that pass";
+    EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Failed)
+        << "quit wins over the reply that came in that pass";
     EXPECT_EQ(h.transport.waits, 1);
     EXPECT_EQ(h.link.Status().str(), kPrevious);
     EXPECT_TRUE(h.link.QuitRequested());
@@ -273,7 +275,7 @@ TEST(LineStatus, SerialLineErrorsAreAppendedInTheirFixedOrder) {
             reply.resize(5); // part of a header, the rest was lost on the line
         }
         h.transport.Queue({reply, 0.0, c.bits});
-        EXPECT_EQ(h.link.Exchange(5, 0), -1);
+        EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Failed);
         EXPECT_EQ(h.link.Status().str(), c.expected.substr(0, StatusText::kCapacity - 1));
     }
 }
@@ -281,7 +283,7 @@ TEST(LineStatus, SerialLineErrorsAreAppendedInTheirFixedOrder) {
 TEST(LineStatus, AllTextsTogetherStayWithinTheStatusCapacity) {
     LinkHarness h;
     h.transport.Queue({{0x55}, 0.0, kLineInputLost | kLineParity | kLineFraming});
-    EXPECT_EQ(h.link.Exchange(5, 0), -1);
+    EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Failed);
     EXPECT_EQ(h.link.Status().str().size(), StatusText::kCapacity - 1);
     EXPECT_EQ(
         h.link.Status().str().rfind("TIMEOUT! COMM ERROR: INPUT LOST! COMM ERROR: PARITY!", 0), 0u);
@@ -290,7 +292,7 @@ TEST(LineStatus, AllTextsTogetherStayWithinTheStatusCapacity) {
 TEST(LineStatus, TcpHasNoLineStatus) {
     LinkHarness h(CommType::Tcp);
     h.transport.Queue({SensorReply(5), 0.0, kLineParity});
-    EXPECT_EQ(h.link.Exchange(5, 0), 1);
+    EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Ok);
 }
 
 TEST_P(BothLinks, ReplyAnnouncingMoreThanTheBufferHoldsIsABadDataFrame) {
@@ -304,7 +306,8 @@ TEST_P(BothLinks, ReplyAnnouncingMoreThanTheBufferHoldsIsABadDataFrame) {
         const auto flood = Pattern(3000);
         reply.insert(reply.end(), flood.begin(), flood.end());
         h.Reply(reply);
-        const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(9, 0), -1); });
+        const double waited =
+            h.Timed([&] { EXPECT_EQ(h.link.Exchange(9, 0), LinkResult::Failed); });
         EXPECT_EQ(h.link.Status().str(), "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!");
         EXPECT_LT(waited, 0.01) << "rejected without waiting for data that cannot fit";
         EXPECT_LE(h.link.RxCount(), kFrameBufferSize);
@@ -314,7 +317,7 @@ TEST_P(BothLinks, ReplyAnnouncingMoreThanTheBufferHoldsIsABadDataFrame) {
 
 TEST(ReceiveReplyData, ACountBeyondTheBufferIsRefusedWithoutReading) {
     LinkHarness h;
-    EXPECT_EQ(h.link.ReceiveReplyData(kMaxDataSize + 1), -1);
+    EXPECT_EQ(h.link.ReceiveReplyData(kMaxDataSize + 1), LinkResult::Failed);
     EXPECT_EQ(h.link.Status().str(), "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!");
 }
 
@@ -324,7 +327,7 @@ TEST(TcpReceive, BytesBeyondTheBufferAreNotStored) {
     const std::vector<std::uint8_t> surplus(700, 0xEE);
     reply.insert(reply.end(), surplus.begin(), surplus.end());
     h.Reply(reply);
-    EXPECT_EQ(h.link.Exchange(9, 0), 1);
+    EXPECT_EQ(h.link.Exchange(9, 0), LinkResult::Ok);
     EXPECT_EQ(h.link.RxCount(), kFrameBufferSize);
     EXPECT_EQ(h.link.RxBuffer().back(), Pattern(kMaxDataSize).back());
 }
@@ -335,18 +338,18 @@ TEST(TcpReceive, ShortReplyFollowedByAFloodStillPassesAndStopsAtTheBufferEnd) {
     const std::vector<std::uint8_t> flood(5000, 0xEE);
     reply.insert(reply.end(), flood.begin(), flood.end());
     h.Reply(reply);
-    EXPECT_EQ(h.link.Exchange(8, 0), 1);
+    EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Ok);
     EXPECT_LE(h.link.RxCount(), kFrameBufferSize);
 }
 
 TEST_P(BothLinks, LeftoverBytesOfALateReplyDoNotBecomeTheNextReply) {
     LinkHarness h(GetParam());
     h.Reply(SensorReply(2, 0, Pattern(80)), 2.2); // arrives after the wait gave up
-    ASSERT_EQ(h.link.Exchange(2, 0), -1);
+    ASSERT_EQ(h.link.Exchange(2, 0), LinkResult::Failed);
     h.clock.Advance(1.0);
     ASSERT_GT(h.transport.BytesAvailable(), 0u) << "the late reply is now queued";
     h.Reply(SensorReply(5, 0x0042));
-    ASSERT_EQ(h.link.Exchange(5, 0), 1);
+    ASSERT_EQ(h.link.Exchange(5, 0), LinkResult::Ok);
     EXPECT_EQ(h.link.LastHeader().order, 5);
     EXPECT_EQ(h.link.LastHeader().param, 0x0042);
 }
@@ -354,18 +357,18 @@ TEST_P(BothLinks, LeftoverBytesOfALateReplyDoNotBecomeTheNextReply) {
 TEST(PeerClosed, ServerCloseDuringTheWaitIsWhatTheOperatorReads) {
     LinkHarness h(CommType::Tcp);
     h.transport.onWait = [&] { h.transport.peerClosed = true; };
-    const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(8, 0), -1); });
+    const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed); });
     EXPECT_GT(waited, 2.0) << "the wait still runs its course";
     EXPECT_EQ(h.link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
     EXPECT_TRUE(h.link.PollPeerClosed());
     // Later exchanges on the dead connection keep telling why.
     h.transport.onWait = nullptr;
-    EXPECT_EQ(h.link.Exchange(8, 0), -1);
+    EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed);
     EXPECT_EQ(h.link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
     // A new connection starts clean.
     h.link.Attach(&h.transport);
     EXPECT_FALSE(h.link.PollPeerClosed());
-    EXPECT_EQ(h.link.Exchange(8, 0), -1);
+    EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed);
     EXPECT_EQ(h.link.Status().str(), "TIMEOUT!");
 }
 
@@ -380,7 +383,7 @@ TEST(PeerClosed, CompleteReplyBeforeTheCloseStillCounts) {
     LinkHarness h(CommType::Tcp);
     h.Reply(SensorReply(5));
     h.transport.onWait = [&] { h.transport.peerClosed = true; };
-    EXPECT_EQ(h.link.Exchange(5, 0), 1);
+    EXPECT_EQ(h.link.Exchange(5, 0), LinkResult::Ok);
 }
 
 // A button callback that runs inside the wait tries to start its own exchange.
@@ -389,7 +392,7 @@ TEST_P(BothLinks, SecondExchangeFromInsideTheWaitIsRefusedAndDisturbsNothing) {
     const auto data = Pattern(60, 3);
     h.Reply(SensorReply(8, 0x0007, data), 0.2);
     h.Reply(SensorReply(6, 0, Pattern(80))); // would answer the intruder, must stay unused
-    int inner = 0;
+    LinkResult inner = LinkResult::Ok;
     bool built = true;
     std::string statusDuring;
     bool once = true;
@@ -401,13 +404,13 @@ TEST_P(BothLinks, SecondExchangeFromInsideTheWaitIsRefusedAndDisturbsNothing) {
         built = h.link.BuildRequest(6, 0);
         inner = h.link.Exchange(6, 0);
         statusDuring = h.link.Status().str();
-        EXPECT_EQ(h.link.SendAndReceive(8), -1);
-        EXPECT_EQ(h.link.ReceiveReplyHeader(), -1);
+        EXPECT_EQ(h.link.SendAndReceive(8), LinkResult::Failed);
+        EXPECT_EQ(h.link.ReceiveReplyHeader(), LinkResult::Failed);
         EXPECT_EQ(h.link.LastHeader().order, 8) << "the running request's header stays";
     };
-    EXPECT_EQ(h.link.Exchange(8, 0), 1);
+    EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Ok);
     EXPECT_FALSE(built);
-    EXPECT_EQ(inner, -1);
+    EXPECT_EQ(inner, LinkResult::Failed);
     EXPECT_EQ(statusDuring, "LINK BUSY - REQUEST REFUSED!");
     EXPECT_EQ(h.transport.requests.size(), 1u) << "nothing of the refused request was sent";
     EXPECT_EQ(h.link.TxBuffer()[1], 8);
@@ -417,7 +420,7 @@ TEST_P(BothLinks, SecondExchangeFromInsideTheWaitIsRefusedAndDisturbsNothing) {
     EXPECT_FALSE(h.link.Busy());
     // The link is free again afterwards.
     h.transport.onWait = nullptr;
-    EXPECT_EQ(h.link.Exchange(6, 0), 1);
+    EXPECT_EQ(h.link.Exchange(6, 0), LinkResult::Ok);
 }
 
 TEST_P(BothLinks, ReplySplitAcrossSeveralArrivalsIsAssembled) {
@@ -427,7 +430,7 @@ TEST_P(BothLinks, ReplySplitAcrossSeveralArrivalsIsAssembled) {
     scripted.tail.assign(reply.begin() + 5, reply.end());
     scripted.tailDelaySeconds = 0.3;
     h.transport.Queue(scripted);
-    EXPECT_EQ(h.link.Exchange(2, 0), 1);
+    EXPECT_EQ(h.link.Exchange(2, 0), LinkResult::Ok);
     EXPECT_EQ(h.link.ReplyData()[79], Pattern(80)[79]);
 }
 

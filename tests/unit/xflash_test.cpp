@@ -21,7 +21,7 @@ TEST(EraseXFlashPage, EveryPageStartSendsOrder180WithItsAddressAndNamesThePage) 
         LinkHarness h;
         const std::uint16_t address = static_cast<std::uint16_t>(0x1000 + page * 0x100);
         h.Reply(SensorReply(180, address));
-        EXPECT_EQ(EraseXFlashPage(h.link, address), 0);
+        EXPECT_EQ(EraseXFlashPage(h.link, address), korvo::link::LinkResult::Ok);
         ASSERT_EQ(h.transport.requests.size(), 1u);
         const auto sent = DecodeRequest(h.transport.requests[0]);
         EXPECT_EQ(sent.order, 180);
@@ -37,7 +37,7 @@ TEST(EraseXFlashPage, AnAddressThatIsNoPageStartSendsNothing) {
         SCOPED_TRACE(address);
         LinkHarness h;
         h.link.Status().Set("before");
-        EXPECT_EQ(EraseXFlashPage(h.link, address), -1);
+        EXPECT_EQ(EraseXFlashPage(h.link, address), korvo::link::LinkResult::NotSent);
         EXPECT_TRUE(h.transport.requests.empty());
         EXPECT_EQ(h.link.Status().str(), "Erase error: no valid XFLASH-Address");
     }
@@ -51,12 +51,12 @@ TEST(EraseXFlashPage, FailureWordingFollowsTheLinkType) {
     for (const Case& c : {Case{CommType::Rs232, "Erase-Error:Timeout RS232-Line!"},
                           Case{CommType::Tcp, "Erase-Error:Timeout TCP-Server-error!"}}) {
         LinkHarness silent(c.type);
-        EXPECT_EQ(EraseXFlashPage(silent.link, 0x1200), -1);
+        EXPECT_EQ(EraseXFlashPage(silent.link, 0x1200), korvo::link::LinkResult::Failed);
         EXPECT_EQ(silent.link.Status().str(), c.text);
 
         LinkHarness refusing(c.type);
         refusing.Reply(testing::SensorReply(0, 25));
-        EXPECT_EQ(EraseXFlashPage(refusing.link, 0x1300), -1);
+        EXPECT_EQ(EraseXFlashPage(refusing.link, 0x1300), korvo::link::LinkResult::Failed);
         EXPECT_EQ(refusing.link.Status().str(), c.text);
     }
 }
@@ -65,7 +65,7 @@ TEST(WriteXFlashBlock, FullBlockTravelsAsOrder182WithTheWordAddress) {
     LinkHarness h;
     const auto block = Pattern(512, 7);
     h.Reply(SensorReply(182));
-    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1200, block), 1);
+    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1200, block), korvo::link::LinkResult::Ok);
     ASSERT_EQ(h.transport.requests.size(), 1u);
     const auto sent = DecodeRequest(h.transport.requests[0]);
     EXPECT_EQ(sent.order, 182);
@@ -80,7 +80,7 @@ TEST(WriteXFlashBlock, DataBeyond512BytesIsNotSent) {
     LinkHarness h;
     const auto data = Pattern(700);
     h.Reply(SensorReply(182));
-    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1400, data), 1);
+    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1400, data), korvo::link::LinkResult::Ok);
     const auto sent = DecodeRequest(h.transport.requests.at(0));
     EXPECT_EQ(sent.length, 512);
     EXPECT_EQ(sent.payload, std::vector<std::uint8_t>(data.begin(), data.begin() + 512));
@@ -89,13 +89,13 @@ TEST(WriteXFlashBlock, DataBeyond512BytesIsNotSent) {
 TEST(WriteXFlashBlock, AddressIsPrintedInLowerCaseHex) {
     LinkHarness h;
     h.Reply(SensorReply(182));
-    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1AB0, Pattern(16)), 1);
+    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1AB0, Pattern(16)), korvo::link::LinkResult::Ok);
     EXPECT_EQ(h.link.Status().str(), "Write XFLASH OK Addr=0x1ab0");
 }
 
 TEST(WriteXFlashBlock, FailedExchangeNamesTheAddress) {
     LinkHarness h(CommType::Tcp);
-    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1300, Pattern(512)), -1);
+    EXPECT_EQ(WriteXFlashBlock(h.link, 0x1300, Pattern(512)), korvo::link::LinkResult::Failed);
     EXPECT_EQ(h.link.Status().str(), "Write XFLASH Error Addr=0x1300");
 }
 
@@ -109,7 +109,8 @@ TEST(WriteXFlashBlock, BlocksOutsideTheXFlashAreRefusedBeforeSending) {
                           Case{0x1F80, 512}}) {
         SCOPED_TRACE(c.address);
         LinkHarness h;
-        EXPECT_EQ(WriteXFlashBlock(h.link, c.address, Pattern(c.bytes)), -2);
+        EXPECT_EQ(WriteXFlashBlock(h.link, c.address, Pattern(c.bytes)),
+                  korvo::link::LinkResult::NotSent);
         EXPECT_TRUE(h.transport.requests.empty());
         EXPECT_EQ(h.link.Status().str(), "XFLASH write-error -2:address out of range!");
     }
@@ -121,7 +122,7 @@ TEST(WriteXFlashBlock, BlocksEndingExactlyAtTheLastWordAreSent) {
         SCOPED_TRACE(address);
         LinkHarness h;
         h.Reply(SensorReply(182));
-        EXPECT_EQ(WriteXFlashBlock(h.link, address, Pattern(bytes)), 1);
+        EXPECT_EQ(WriteXFlashBlock(h.link, address, Pattern(bytes)), korvo::link::LinkResult::Ok);
         EXPECT_EQ(h.transport.requests.size(), 1u);
     }
 }

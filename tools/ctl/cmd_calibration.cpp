@@ -11,7 +11,7 @@ namespace korvo::ctl {
 namespace {
 
 int RunRead(Session& s) {
-    if (calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord) != 1) {
+    if (!Succeeded(calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord))) {
         return kExitFailed;
     }
     std::cout << RecordLine("MASTER calibration", s.masterRecord)
@@ -42,7 +42,8 @@ bool LoadFile(Session& s, const std::string& path, calib::CalibrationRecord& rec
 // their values, and offset, slope and the carried words must travel back unchanged.
 bool PrepareWrite(Session& s, const WriteRequest& r, calib::LinearisationTable& masterTable,
                   calib::LinearisationTable& slaveTable) {
-    if (r.records && calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord) != 1) {
+    if (r.records &&
+        !Succeeded(calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord))) {
         return false;
     }
     const bool masterOk =

@@ -86,7 +86,7 @@ int RunInfo(Session& s) {
 }
 
 int RunTeach(Session& s) {
-    if (link::TeachSetpoint(s.Link(), s.frame) != 0) {
+    if (!Succeeded(link::TeachSetpoint(s.Link(), s.frame))) {
         return kExitFailed;
     }
     // The sensor answers with its whole parameter set holding the taught values.
@@ -95,7 +95,7 @@ int RunTeach(Session& s) {
 }
 
 int RunBaud(Session& s, int index) {
-    if (link::ChangeSensorBaudRate(s.Link(), static_cast<std::uint16_t>(index)) != 1) {
+    if (!Succeeded(link::ChangeSensorBaudRate(s.Link(), static_cast<std::uint16_t>(index)))) {
         return kExitFailed;
     }
     if (s.IsTcp()) {
@@ -127,7 +127,8 @@ Prepared PrepareTeach(std::span<const std::string> args) {
 }
 
 Prepared PrepareReset(std::span<const std::string> args) {
-    return NoArguments(args, [](Session& s) { return ExitFor(link::ResetOutputs(s.Link()) == 0); });
+    return NoArguments(args,
+                       [](Session& s) { return ExitFor(Succeeded(link::ResetOutputs(s.Link()))); });
 }
 
 Prepared PrepareBaud(std::span<const std::string> args) {

@@ -22,7 +22,7 @@ constexpr double kMaxIntervalSeconds = 86400.0;
 
 int RunMeasure(Session& s, long long count) {
     for (long long i = 0; i < count; ++i) {
-        if (link::RequestMeasurement(s.Link(), s.measurement, s.transferState) != 1) {
+        if (!Succeeded(link::RequestMeasurement(s.Link(), s.measurement))) {
             return kExitFailed;
         }
         std::cout << recorder::BuildRecorderRow(s.measurement) << std::flush;
@@ -39,8 +39,7 @@ void PrintVideoLine(const measure::VideoFrame& video, bool master) {
 
 int RunVideo(Session& s, long long count) {
     for (long long i = 0; i < count; ++i) {
-        if (link::RequestVideo(s.Link(), link::VideoKind::Signals, s.video, s.curves,
-                               s.transferState) != 1) {
+        if (!Succeeded(link::RequestVideo(s.Link(), link::VideoKind::Signals, s.video, s.curves))) {
             return kExitFailed;
         }
         PrintVideoLine(s.video, true);
@@ -72,7 +71,7 @@ bool ReadHeaderSources(Session& s) {
     const auto got = link::GetFrame(s.Link(), params::ParameterSource::Ram, s.frame, s.curves,
                                     link::GetFrameContext{});
     return got.frameReceived &&
-           calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord) == 1;
+           Succeeded(calib::ReadCalibrationRecords(s.Link(), s.masterRecord, s.slaveRecord));
 }
 
 int RunRecord(Session& s, const RecordRequest& request) {
@@ -97,7 +96,7 @@ int RunRecord(Session& s, const RecordRequest& request) {
         if (waitMs > 0) {
             s.Pause(static_cast<double>(waitMs) / 1000.0);
         }
-        if (link::RequestMeasurement(s.Link(), s.measurement, s.transferState) != 1) {
+        if (!Succeeded(link::RequestMeasurement(s.Link(), s.measurement))) {
             return kExitFailed;
         }
         if (!writer.AppendRow(s.measurement)) {

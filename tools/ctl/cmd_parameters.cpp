@@ -54,7 +54,7 @@ int RunSend(Session& s, params::ParameterSource target, const std::string& path)
     // The panel shows a loaded file before it can be sent, and showing sanitises; the sensor
     // gets the same values here.
     params::SanitiseFrame(s.frame);
-    return ExitFor(link::SendFrame(s.Link(), target, s.frame) == 1);
+    return ExitFor(Succeeded(link::SendFrame(s.Link(), target, s.frame)));
 }
 
 Prepared PrepareGet(std::span<const std::string> args) {

@@ -50,7 +50,6 @@ class Session {
     link::ReceivedCurves curves;
     measure::MeasurementFrame measurement;
     measure::VideoFrame video;
-    int transferState = 1;
 
   private:
     LinkTarget target_;

@@ -3,9 +3,9 @@
 #include "app/app_context.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
-#include "app/handlers/ui_pause.h"
 #include "calib/calibration_file.h"
 #include "calib/calibration_transfer.h"
+#include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 
@@ -37,9 +37,9 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The link may carry an XFLASH order now: no transfer loop owns it and no other work uses it.
-bool LinkFree(const AppState& s) {
-    return s.transferState != kTransferRunning && !s.LinkInUse();
+// The link may carry an XFLASH order now: its owner says so.
+bool LinkFree(AppContext& context) {
+    return context.access.Ask(LinkAction::XFlashOrder).verdict == AccessVerdict::RunNow;
 }
 
 bool MasterChosen(AppContext& context) {
@@ -95,7 +95,7 @@ void RunJob(AppContext& context, const std::function<void()>& job) {
     work.jobRunning = true;
     SetXFlashControlsUsable(context, false);
     {
-        LinkOperationScope operation(context);
+        LinkOperationScope operation(context.access);
         job();
     }
     SetXFlashControlsUsable(context, true);
@@ -104,7 +104,7 @@ void RunJob(AppContext& context, const std::function<void()>& job) {
 
 void PollLink(AppContext& context) {
     CalibPageWork& work = CalibWorkOf(context);
-    if (LinkFree(context.state)) {
+    if (LinkFree(context)) {
         work.linkPoll.stop();
         const std::function<void()> job = std::move(work.waitingJob);
         work.waitingJob = nullptr;
@@ -120,18 +120,17 @@ void PollLink(AppContext& context) {
 // the job starts as soon as the link is handed over: waiting here would hold up the loop that
 // has to end first, so the wait polls from the event loop instead.
 void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
-    AppState& s = context.state;
     CalibPageWork& work = CalibWorkOf(context);
     if (work.jobRunning || work.waitingJob) {
         ShowMain(context, "XFLASH: previous order still running!");
         return;
     }
-    if (LinkFree(s)) {
+    if (LinkFree(context)) {
         RunJob(context, job);
         return;
     }
-    if (s.transferState == kTransferRunning) {
-        s.transferState = kTransferStopped;
+    if (context.access.TransferRunning()) {
+        context.access.StopTransfer();
     }
     ShowMain(context, "XFLASH: waiting for the link ...");
     work.waitingJob = std::move(job);
@@ -141,7 +140,7 @@ void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
 
 void WriteRecords(AppContext& context, calib::SequenceOutcome& outcome) {
     AppState& s = context.state;
-    PauseKeepingUiAlive(calib::kXFlashStepPauseSeconds);
+    platform::PauseKeepingUiAlive(calib::kXFlashStepPauseSeconds);
     TakeFields(CalibRecordControls(context.panels, Sensor::Master), s.masterRecord, true);
     TakeFields(CalibRecordControls(context.panels, Sensor::Slave), s.slaveRecord, false);
     outcome =
@@ -161,9 +160,9 @@ bool WriteTables(AppContext& context, calib::SequenceOutcome& outcome) {
     // The tables as they stand now are written, whatever happens to the page meanwhile.
     const calib::LinearisationTable master = s.masterTable;
     const calib::LinearisationTable slave = s.slaveTable;
-    outcome =
-        calib::WriteLinearisationTables(s.link, master, slave, &PauseKeepingUiAlive,
-                                        [&context](std::string_view t) { ShowMain(context, t); });
+    outcome = calib::WriteLinearisationTables(
+        s.link, master, slave, [](double seconds) { platform::PauseKeepingUiAlive(seconds); },
+        [&context](std::string_view t) { ShowMain(context, t); });
     ShowMain(context, s.link.Status().str());
     return true;
 }
@@ -196,7 +195,7 @@ void WriteCalibration(AppContext& context) {
 
 void ReadRecords(AppContext& context) {
     AppState& s = context.state;
-    if (calib::ReadCalibrationRecords(s.link, s.masterRecord, s.slaveRecord) == 1) {
+    if (Succeeded(calib::ReadCalibrationRecords(s.link, s.masterRecord, s.slaveRecord))) {
         ShowCalibrationRecords(context);
     }
     ShowMain(context, s.link.Status().str());
@@ -272,8 +271,8 @@ void CC_BINSWmasterslave(AppContext& context, int event) {
 }
 
 void CC_BTNWriteCalibXF(AppContext& context, int event) {
-    if (event == ui::kEventLeftClick && context.state.transferState == kTransferRunning) {
-        context.state.transferState = kTransferStopped;
+    if (event == ui::kEventLeftClick && context.access.TransferRunning()) {
+        context.access.StopTransfer();
     } else if (event == ui::kEventCommit) {
         Ui::CalibPanel& p = context.panels.CalibPanel();
         if (p.switchWriteRecords->isChecked() || p.switchWriteTables->isChecked()) {
@@ -283,8 +282,8 @@ void CC_BTNWriteCalibXF(AppContext& context, int event) {
 }
 
 void CC_BTNReadCalibXF(AppContext& context, int event) {
-    if (event == ui::kEventLeftClick && context.state.transferState == kTransferRunning) {
-        context.state.transferState = kTransferStopped;
+    if (event == ui::kEventLeftClick && context.access.TransferRunning()) {
+        context.access.StopTransfer();
     } else if (event == ui::kEventCommit) {
         RunWhenLinkFree(context, [&context] { ReadRecords(context); });
     }

@@ -1,6 +1,7 @@
 #include "app/handlers/connect_dialog.h"
 
 #include "app/app_context.h"
+#include "app/control_sets.h"
 #include "app/device_check_view.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/parameter_pages.h"
@@ -57,7 +58,7 @@ std::string Bounded(const QString& text) {
 
 void StopTransferOnPress(AppContext& context, int event) {
     if (event == ui::kEventLeftClick) {
-        context.state.transferState = kTransferStopped;
+        context.access.StopTransfer();
     }
 }
 
@@ -119,17 +120,23 @@ void EnableAfterConnect(AppContext& context) {
 }
 
 void DimAfterDisconnect(AppContext& context) {
-    Ui::PANEL& m = context.panels.PANEL();
-    for (QPushButton* b : {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet, m.ButtonTeach}) {
-        b->setEnabled(false);
-    }
-    context.panels.RecorderPanel().CBTNStartRecord->setEnabled(false);
+    SetControlsEnabled(context.panels, ControlSet::Disconnected, false);
     SetAcceptUsable(context, false);
+}
+
+// The way to the sensor is not closed or reopened under a running exchange.
+bool RefusedWhileLinkHeld(AppContext& context, LinkAction action) {
+    const link::AccessDecision decision = context.access.Ask(action);
+    if (decision.verdict == AccessVerdict::RunNow) {
+        return false;
+    }
+    ShowDialogStatus(context, decision.refusalText);
+    return true;
 }
 
 // Opens the chosen link and checks the device; the connect buttons and labels follow.
 void Connect(AppContext& context) {
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     const link::LinkSettings& s = context.state.linkSettings;
     int opened = 0;
     if (s.commType == link::CommType::Tcp) {
@@ -227,11 +234,10 @@ void CC_serialDevice(AppContext& context, int event) {
 void CC_CBTNTryToConnect(AppContext& context, int event) {
     StopTransferOnPress(context, event);
     if (event == ui::kEventCommit) {
-        if (context.state.LinkInUse()) {
-            ShowDialogStatus(context, "Link busy - try again when the exchange has ended!");
+        if (RefusedWhileLinkHeld(context, LinkAction::Connect)) {
             return;
         }
-        context.state.transferState = kTransferStopped;
+        context.access.StopTransfer();
         context.link.CloseSerial();
         if (context.link.TcpConnected() > 0) {
             context.link.DisconnectTcp();
@@ -250,11 +256,10 @@ void CC_CBTNDisconnect(AppContext& context, int event) {
     if (event != ui::kEventCommit) {
         return;
     }
-    if (context.state.LinkInUse()) {
-        ShowDialogStatus(context, "Link busy - try again when the exchange has ended!");
+    if (RefusedWhileLinkHeld(context, LinkAction::Disconnect)) {
         return;
     }
-    context.state.transferState = kTransferStopped;
+    context.access.StopTransfer();
     context.state.linkSettings.comPort =
         static_cast<std::uint16_t>(InUse(context).comPort->value());
     context.link.FlushSerial();
@@ -268,21 +273,20 @@ void CC_CBTNDisconnect(AppContext& context, int event) {
 
 void CC_CBTNChangeBaudRate(AppContext& context, int event) {
     if (event == ui::kEventLeftClick) {
-        context.state.transferState = kTransferStopped;
+        context.access.StopTransfer();
         ShowDialogStatus(context, "Try to change baudrate...");
         return;
     }
     if (event != ui::kEventCommit) {
         return;
     }
-    if (context.state.LinkInUse()) {
-        ShowDialogStatus(context, "Link busy - try again when the exchange has ended!");
+    if (RefusedWhileLinkHeld(context, LinkAction::ChangeBaudRate)) {
         return;
     }
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     AppState& s = context.state;
     TakeComAndBaud(context, InUse(context));
-    if (link::ChangeSensorBaudRate(s.link, s.linkSettings.baudIndex) == 1) {
+    if (Succeeded(link::ChangeSensorBaudRate(s.link, s.linkSettings.baudIndex))) {
         ShowDialogStatus(context, "Baudrate-change OK!");
         // Over TCP the sensor's line ends at the serial server; the PC has no port to reopen.
         if (s.linkSettings.commType == link::CommType::Rs232) {

@@ -1,20 +1,20 @@
 #include "app/handlers/main_buttons.h"
 
 #include "app/app_context.h"
+#include "app/control_sets.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/parameter_file_dialogs.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/transfer_loops.h"
+#include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <initializer_list>
 
 namespace korvo::app {
@@ -22,31 +22,13 @@ namespace {
 
 using params::ParameterSource;
 
-constexpr int kGetSettleMs = 50;
+constexpr double kGetSettleSeconds = 0.05;
 
 // The touch layout's own transfers are not part of this version; its buttons say so instead of
 // pretending to run.
 constexpr std::string_view kTouchRunUnavailableText =
     "START: continuous transfer not available yet!";
 constexpr std::string_view kTouchVideoUnavailableText = "VIDEO: video transfer not available yet!";
-
-// An exchange may start now: no transfer loop owns the link and no other link work is going on.
-bool LinkFree(const AppState& s) {
-    return s.transferState == kTransferStopped && !s.LinkInUse();
-}
-
-// A request that cannot be served now stays pending; it is carried out once the link is free.
-void KeepRequest(AppContext& context, bool& flag) {
-    flag = true;
-    context.state.requestsKept = true;
-}
-
-// Timers and socket notifications go on meanwhile; clicks wait until the handler is done.
-void SettleWithoutUserInput(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 void HideTouchPagesForRun(AppContext& context) {
     ui::PanelSet& p = context.panels;
@@ -61,24 +43,10 @@ void HideTouchPagesForRun(AppContext& context) {
     }
 }
 
-void EnableDesktopTransferControls(AppContext& context) {
-    Ui::PANEL& m = context.panels.PANEL();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m.BTNVideo, m.BTNRun, m.ButtonTeach, m.ButtonReset,
-                                         m.BTNSend, m.BTNGet, m.RBTRam, m.RBTEeprom, m.RBTFile}) {
-        w->setEnabled(true);
-    }
-    context.panels.RecorderPanel().CBTNStartRecord->setEnabled(true);
-}
-
 void StopTouchBranch(AppContext& context) {
     ui::PanelSet& p = context.panels;
     Ui::TSDPANEL& t = p.TSDPANEL();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{t.BTNVideo, t.BTNRun, t.ButtonTeach, t.ButtonReset,
-                                         t.BTNSend, t.BTNGet, t.RBTRam, t.RBTEeprom}) {
-        w->setEnabled(true);
-    }
+    SetControlsEnabled(p, ControlSet::TouchStop, true);
     ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
     ui::SetBackgroundColour(t.BTNVideo, kTouchIdleButtonColour);
     t.labelIdle->show();
@@ -122,20 +90,23 @@ void Help(AppContext& context, int event, HelpTopic topic, QWidget* control) {
     }
 }
 
-// Teach and reset share their shape: the press records the request and says so, the commit
-// carries it out when the link is free.
-void CommandButton(AppContext& context, int event, bool& requested, std::string_view pressText,
+// Teach and reset share their shape: the press records the request (a running loop serves it
+// after its cycle) and says so; the commit carries it out when the link is free, and asks for
+// nothing more when the loop has served it since the press: one click, one order.
+void CommandButton(AppContext& context, int event, Request request, std::string_view pressText,
                    void (*operation)(AppContext&)) {
+    link::PendingRequests& requests = context.access.requests();
     if (event == ui::kEventLeftClick) {
-        requested = true;
+        requests.Press(request);
         context.status.ShowMain(pressText);
         context.status.ShowTouch(pressText);
     } else if (event == ui::kEventCommit) {
-        if (LinkFree(context.state)) {
-            requested = false;
+        const LinkAction action = request == Request::Teach ? LinkAction::Teach : LinkAction::Reset;
+        const bool runNow =
+            link::DecideLinkAccess(context.access.Holder(), context.access.transferState(), action)
+                .verdict == AccessVerdict::RunNow;
+        if (requests.Commit(request, runNow) == link::CommitVerdict::RunNow) {
             operation(context);
-        } else {
-            KeepRequest(context, requested);
         }
     }
 }
@@ -158,17 +129,17 @@ void CC_BTNRun(AppContext& context, int event) {
 void CC_BTNStop(AppContext& context, int event) {
     AppState& s = context.state;
     if (event == ui::kEventLeftClick || event == ui::kEventKeyPress) {
-        s.transferState = kTransferStopped;
+        context.access.StopTransfer();
         s.videoRequested = false;
-        DropQueuedTransferStart();
+        context.access.DropQueuedStart();
     } else if (event == ui::kEventCommit) {
-        s.transferState = kTransferStopped;
+        context.access.StopTransfer();
         s.videoRequested = false;
-        DropQueuedTransferStart();
+        context.access.DropQueuedStart();
         if (s.touchMode) {
             StopTouchBranch(context);
         } else {
-            EnableDesktopTransferControls(context);
+            SetControlsEnabled(context.panels, ControlSet::DesktopStop, true);
             context.status.ShowMain("RS232 data-transfer stopped!");
         }
     }
@@ -193,14 +164,13 @@ void CC_BTNVideo(AppContext& context, int event) {
 }
 
 void CC_ButtonTeach(AppContext& context, int event) {
-    CommandButton(context, event, context.state.teachRequested, "TEACH-IN activated ...",
-                  &TeachSetpoint);
+    CommandButton(context, event, Request::Teach, "TEACH-IN activated ...", &TeachSetpoint);
     Help(context, event, HelpTopic::Teach, context.panels.PANEL().ButtonTeach);
 }
 
 void CC_ButtonReset(AppContext& context, int event) {
-    CommandButton(context, event, context.state.resetRequested,
-                  "RESET of analog/digital outputs activated ...", &ResetOutputs);
+    CommandButton(context, event, Request::Reset, "RESET of analog/digital outputs activated ...",
+                  &ResetOutputs);
     Help(context, event, HelpTopic::Reset, context.panels.PANEL().ButtonReset);
 }
 
@@ -211,11 +181,9 @@ void CC_BTNSend(AppContext& context, int event) {
         ReadPages(context);
         if (s.parameterSource == ParameterSource::File) {
             SaveParameterFileWithDialog(context);
-        } else if (LinkFree(s)) {
-            s.sendRequested = false;
+        } else if (context.access.Ask(LinkAction::Send).verdict == AccessVerdict::RunNow) {
+            context.access.requests().Clear(Request::Send);
             SendFrame(context, s.parameterSource);
-        } else {
-            KeepRequest(context, s.sendRequested);
         }
     }
     Help(context, event, HelpTopic::Send, context.panels.PANEL().BTNSend);
@@ -224,20 +192,19 @@ void CC_BTNSend(AppContext& context, int event) {
 void CC_BTNGet(AppContext& context, int event) {
     AppState& s = context.state;
     if (event == ui::kEventLeftClick) {
-        s.transferState = kTransferStopped;
+        context.access.StopTransfer();
         context.status.ShowMain("Waiting for parameter-frame ...");
         if (s.parameterSource != ParameterSource::File) {
-            SettleWithoutUserInput(kGetSettleMs);
+            // Timers and socket notifications go on; clicks wait until the get is done.
+            platform::PauseKeepingUiAlive(kGetSettleSeconds, platform::PauseInput::Exclude);
         }
     } else if (event == ui::kEventCommit) {
         if (s.parameterSource == ParameterSource::File && !LoadParameterFileWithDialog(context)) {
             return;
         }
-        if (LinkFree(s)) {
-            s.getRequested = false;
+        if (context.access.Ask(LinkAction::Get).verdict == AccessVerdict::RunNow) {
+            context.access.requests().Clear(Request::Get);
             GetFrame(context, s.parameterSource);
-        } else {
-            KeepRequest(context, s.getRequested);
         }
     }
     Help(context, event, HelpTopic::Get, context.panels.PANEL().BTNGet);
@@ -281,33 +248,37 @@ void CC_RBTFile(AppContext& context, int event) {
 }
 
 void ServicePendingRequests(AppContext& context) {
-    AppState& s = context.state;
-    if (!s.requestsKept || !LinkFree(s)) {
+    LinkAccess& access = context.access;
+    if (!access.requests().Any() || !access.Free() ||
+        access.transferState() != TransferState::Stopped) {
         return;
     }
-    s.requestsKept = false;
     ServiceRequestFlags(context);
 }
 
 void ServiceRequestFlags(AppContext& context) {
     AppState& s = context.state;
-    // Each flag is cleared before its exchange, so a press during that exchange is kept for
-    // the next turn instead of being wiped by this one.
-    if (s.sendRequested) {
-        s.sendRequested = false;
-        SendFrame(context, s.parameterSource);
-    }
-    if (s.getRequested) {
-        s.getRequested = false;
-        GetFrame(context, s.parameterSource);
-    }
-    if (s.teachRequested) {
-        s.teachRequested = false;
-        TeachSetpoint(context);
-    }
-    if (s.resetRequested) {
-        s.resetRequested = false;
-        ResetOutputs(context);
+    // One pass in service order; each flag is cleared before its exchange, so a press during
+    // that exchange is kept for the next turn instead of being wiped by this one.
+    link::PendingRequests& requests = context.access.requests();
+    for (const Request r : link::kRequestServiceOrder) {
+        if (!requests.Take(r)) {
+            continue;
+        }
+        switch (r) {
+        case Request::Send:
+            SendFrame(context, s.parameterSource);
+            break;
+        case Request::Get:
+            GetFrame(context, s.parameterSource);
+            break;
+        case Request::Teach:
+            TeachSetpoint(context);
+            break;
+        case Request::Reset:
+            ResetOutputs(context);
+            break;
+        }
     }
 }
 

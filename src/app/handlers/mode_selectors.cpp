@@ -75,16 +75,17 @@ void PreviewThreshold(AppContext& context, Sensor sensor) {
 // link carries another exchange does nothing: the link takes one exchange at a time.
 void FetchSensorCurve(AppContext& context, Sensor sensor) {
     AppState& s = context.state;
-    if (ReadIndex(InUse(context).Of(sensor).videoThdMode) != 1 || s.LinkInUse()) {
+    if (ReadIndex(InUse(context).Of(sensor).videoThdMode) != 1 ||
+        context.access.Ask(LinkAction::FetchThresholdCurve).verdict != AccessVerdict::RunNow) {
         return;
     }
-    const LinkOperationScope busy(context);
+    const LinkOperationScope busy(context.access);
     link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
     const auto kind =
         sensor == Sensor::Master ? link::VideoKind::MasterCurve : link::VideoKind::SlaveCurve;
-    const int result = link::RequestVideo(s.link, kind, s.video, curves, s.transferState);
+    const link::LinkResult result = link::RequestVideo(s.link, kind, s.video, curves);
     context.status.ShowLayout(s.touchMode, s.link.Status().str());
-    if (result != 1) {
+    if (!Succeeded(result)) {
         return;
     }
     s.masterAutoCurve = curves.master;

@@ -3,7 +3,7 @@
 #include "app/app_context.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/transfer_loops.h"
-#include "app/handlers/ui_pause.h"
+#include "platform/ui_pause.h"
 #include "recorder/recording_duration.h"
 #include "ui/event_adapter.h"
 
@@ -147,7 +147,7 @@ void StartRecording(AppContext& context) {
     recording.timer.setInterval(static_cast<int>(std::lround(increment * 1000.0)));
     recording.timer.start();
     ShowStatus(context, QStringLiteral("Recorder active!"));
-    if (s.transferState == kTransferRunning) {
+    if (context.access.TransferRunning()) {
         return; // the running transfer feeds the rows
     }
     // Rows are taken from the running measurement transfer, so the recording runs one; the loop
@@ -155,7 +155,7 @@ void StartRecording(AppContext& context) {
     recording.ownsTransfer = true;
     RunMeasurementTransfer(context);
     recording.ownsTransfer = false;
-    const bool linkFailed = s.transferState == kTransferFailed;
+    const bool linkFailed = context.access.transferState() == TransferState::Failed;
     StopMainRecording(context);
     ShowStatus(context, (linkFailed ? QStringLiteral("Timeout RS232 Line! ") : QString()) +
                             QStringLiteral("Recorder stopped! ") + SamplesText(recording));
@@ -228,12 +228,11 @@ void CC_CBTNStartRecord(AppContext& context, int event) {
 }
 
 void CC_PICBTNStopRecord(AppContext& context, int event) {
-    AppState& s = context.state;
     if (event == ui::kEventLeftClick) {
-        s.transferState = kTransferStopped;
+        context.access.StopTransfer();
         StopMainRecording(context);
     } else if (event == ui::kEventCommit) {
-        s.transferState = kTransferStopped;
+        context.access.StopTransfer();
         StopMainRecording(context);
         Ui::PANEL& m = context.panels.PANEL();
         for (QWidget* w :
@@ -241,7 +240,7 @@ void CC_PICBTNStopRecord(AppContext& context, int event) {
             w->setEnabled(true);
         }
         context.panels.RecorderPanel().CBTNStartRecord->setEnabled(true);
-        PauseKeepingUiAlive(kStopPauseSeconds);
+        platform::PauseKeepingUiAlive(kStopPauseSeconds);
     }
 }
 
@@ -271,7 +270,7 @@ void StopMainRecording(AppContext& context) {
     recording.timer.stop();
     context.state.recorderActive = false;
     if (recording.ownsTransfer) {
-        context.state.transferState = kTransferStopped;
+        context.access.StopTransfer();
     }
     SetRecordingInputsUsable(context, true);
     if (wasActive) {

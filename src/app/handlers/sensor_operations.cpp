@@ -23,34 +23,35 @@ void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
 }
 
 void GetFrame(AppContext& context, params::ParameterSource source) {
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     AppState& s = context.state;
     link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
-    const link::GetFrameContext loop{s.transferState, s.teachRequested ? 1 : 0};
+    const link::GetFrameContext loop{context.access.transferState(),
+                                     context.access.requests().Pending(link::Request::Teach)};
     const link::GetFrameResult result = link::GetFrame(s.link, source, s.frame, curves, loop);
     ShowGetFrameResult(context, result, curves, s.link.Status().str());
 }
 
 void SendFrame(AppContext& context, params::ParameterSource target) {
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    link::SendFrame(s.link, target, s.frame);
+    static_cast<void>(link::SendFrame(s.link, target, s.frame)); // the status tells
     context.status.ShowMain(s.link.Status().str());
 }
 
 void TeachSetpoint(AppContext& context) {
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    link::TeachSetpoint(s.link, s.frame);
+    static_cast<void>(link::TeachSetpoint(s.link, s.frame)); // a failure leaves the frame
     context.status.ShowMain(s.link.Status().str());
     context.status.ShowTouch(s.link.Status().str());
     ShowFrame(context);
 }
 
 void ResetOutputs(AppContext& context) {
-    LinkOperationScope operation(context);
+    LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    link::ResetOutputs(s.link);
+    static_cast<void>(link::ResetOutputs(s.link)); // the status tells
     context.status.ShowMain(s.link.Status().str());
     context.status.ShowTouch(s.link.Status().str());
 }

@@ -5,14 +5,13 @@
 #include "app/handlers/scope_displays.h"
 #include "link/commands.h"
 #include "link/measurement_request.h"
+#include "platform/ui_pause.h"
 #include "ui/event_adapter.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
 
-#include <QEventLoop>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 
 namespace korvo::app {
 namespace {
@@ -20,16 +19,6 @@ namespace {
 using params::Sensor;
 using params::SensorField;
 using ui::PanelId;
-
-constexpr char kBusyText[] = "Link busy - press STOP before saving the video threshold!";
-
-// The sensor needs a moment to settle its new threshold before it reports the curve; the
-// window stays alive meanwhile.
-void Pause(double seconds) {
-    QEventLoop wait;
-    QTimer::singleShot(static_cast<int>(seconds * 1000.0), &wait, &QEventLoop::quit);
-    wait.exec();
-}
 
 void BringVideoGraphToView(AppContext& context, Sensor sensor) {
     auto& panels = context.panels;
@@ -51,7 +40,7 @@ void BringVideoGraphToView(AppContext& context, Sensor sensor) {
 
 struct SensorSave {
     const char* name;
-    int (*save)(link::SensorLink&, std::uint16_t);
+    link::LinkResult (*save)(link::SensorLink&, std::uint16_t);
     link::VideoKind curveKind;
     double settleSeconds;
 };
@@ -63,22 +52,26 @@ SensorSave SaveOf(Sensor sensor) {
     return {"SLAVE", &link::SaveSlaveVideoThreshold, link::VideoKind::SlaveCurve, 0.5};
 }
 
+// A second exchange must never start while a transfer or other work holds the link; the
+// operator is told, on a line the next cycle does not overwrite at once, instead of being asked
+// a question whose answer could not be carried out.
 bool LinkFree(AppContext& context) {
-    const AppState& s = context.state;
-    if (s.LinkInUse() || s.transferState == kTransferRunning) {
-        context.status.ShowLayout(s.touchMode, kBusyText);
-        return false;
+    const link::AccessDecision decision = context.access.Ask(LinkAction::SaveVideoThreshold);
+    if (decision.verdict == AccessVerdict::RunNow) {
+        return true;
     }
-    return true;
+    context.status.HoldLayout(context.state.touchMode, decision.refusalText);
+    return false;
 }
 
 void SaveVideoThreshold(AppContext& context, Sensor sensor) {
     AppState& s = context.state;
+    // Refused before anything changes on the screen: the running transfer keeps its graphs.
+    if (!LinkFree(context)) {
+        return;
+    }
     BringVideoGraphToView(context, sensor);
-    // A second exchange must never start while a transfer holds the link; the operator is
-    // told instead of being asked a question whose answer could not be carried out.
-    if (!LinkFree(context) ||
-        !context.popups.AskYesNo(QStringLiteral("ATTENTION!"),
+    if (!context.popups.AskYesNo(QStringLiteral("ATTENTION!"),
                                  QStringLiteral("Laser-Light measureing section must be "
                                                 "uncovered!!!")) ||
         !LinkFree(context)) {
@@ -92,14 +85,16 @@ void SaveVideoThreshold(AppContext& context, Sensor sensor) {
         ControlsInUse(s.touchMode, context.panels).Of(sensor).threshold->value());
     s.frame.Set(sensor, SensorField::VideoThdAuto, percent);
 
-    const LinkOperationScope busy(context);
+    const LinkOperationScope busy(context.access);
     const SensorSave how = SaveOf(sensor);
-    how.save(s.link, percent);
+    // The curve is fetched whatever the save answered: it shows what the sensor now uses.
+    static_cast<void>(how.save(s.link, percent));
     context.status.ShowLayout(s.touchMode, s.link.Status().str());
-    Pause(how.settleSeconds);
+    // The sensor needs a moment to settle its new threshold before it reports the curve.
+    platform::PauseKeepingUiAlive(how.settleSeconds);
 
     link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
-    if (link::RequestVideo(s.link, how.curveKind, s.video, curves, s.transferState) != 1) {
+    if (!Succeeded(link::RequestVideo(s.link, how.curveKind, s.video, curves))) {
         return;
     }
     s.masterAutoCurve = curves.master;

@@ -78,7 +78,7 @@ std::array<QWidget*, 10> TransferControls(Ui::TSDPANEL& t) {
 }
 
 void StopTransfer(AppContext& context) {
-    context.state.transferState = kTransferStopped;
+    context.access.StopTransfer();
     CC_BTNStop(context, ui::kEventCommit);
 }
 
@@ -102,7 +102,7 @@ void PressPage(AppContext& context, TouchPage page) {
     Ui::TSDPANEL& t = context.panels.TSDPANEL();
     AppState& state = context.state;
     OthersOff(context, s.toggle);
-    if (state.transferState == kTransferRunning && state.videoRequested) {
+    if (context.access.TransferRunning() && state.videoRequested) {
         StopTransfer(context);
     }
     if (page == TouchPage::Recorder) {
@@ -111,7 +111,7 @@ void PressPage(AppContext& context, TouchPage page) {
             w->setEnabled(false);
         }
         ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
-        state.transferState = kTransferStopped;
+        context.access.StopTransfer();
         return;
     }
     for (QWidget* w : TransferControls(t)) {
@@ -173,7 +173,7 @@ void CC_TOGGBTNtouchpanel(AppContext& context, int event) {
     }
     AppState& s = context.state;
     QWidget* touch = context.panels.Widget(PanelId::TSDPANEL);
-    s.transferState = kTransferStopped;
+    context.access.StopTransfer();
     if (context.panels.PANEL().TOGGBTNtouchpanel->isChecked()) {
         s.touchMode = true;
         touch->show();
@@ -192,7 +192,7 @@ void CC_TOGGBTNtouchpanel(AppContext& context, int event) {
 
 void CC_BTNexittouch(AppContext& context, int event) {
     AppState& s = context.state;
-    if (event == ui::kEventLeftClick && s.transferState == kTransferRunning) {
+    if (event == ui::kEventLeftClick && context.access.TransferRunning()) {
         StopTransfer(context);
     }
     if (event != ui::kEventCommit) {
@@ -200,7 +200,7 @@ void CC_BTNexittouch(AppContext& context, int event) {
     }
     Ui::TSDPANEL& t = context.panels.TSDPANEL();
     s.touchMode = false;
-    s.transferState = kTransferStopped;
+    context.access.StopTransfer();
     context.panels.PANEL().TOGGBTNtouchpanel->setChecked(false);
     t.TTOGG_Keyboard->setChecked(false);
     for (QPushButton* toggle : {t.TTOGG_Para0, t.TTOGG_Para1, t.TTOGG_Para2, t.TTOGG_Graph,
@@ -241,10 +241,10 @@ void CC_TTOGG_Recorder(AppContext& context, int event) {
 void CC_TTOGG_Connect(AppContext& context, int event) {
     QPushButton* toggle = context.panels.TSDPANEL().TTOGG_Connect;
     if (event == ui::kEventLeftClick) {
-        if (context.state.transferState == kTransferRunning) {
+        if (context.access.TransferRunning()) {
             StopTransfer(context);
         }
-        context.state.transferState = kTransferStopped;
+        context.access.StopTransfer();
         ui::SetBackgroundColour(context.panels.TSDPANEL().BTNRun, kTouchIdleButtonColour);
     } else if (event == ui::kEventCommit) {
         const bool wasOff = toggle->isChecked();

@@ -8,26 +8,13 @@
 #include "link/measurement_request.h"
 #include "link/orders.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QTimer>
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 
 namespace korvo::app {
 namespace {
-
-enum class TransferKind { Measurement, Video };
-
-// One loop at a time owns the link. A start asked for while a loop is still finishing its
-// cycle (STOP, then START before the last reply came) or while other link work holds the link
-// waits for it instead of opening a second exchange beside the first.
-bool loopActive = false;
-std::optional<TransferKind> queuedStart;
-constexpr int kQueuedStartRetryMs = 20;
 
 constexpr link::LinkWording kMeasurementFailure{"Timeout RS232-Line!", "Timeout TCP-Server-error!"};
 // The video loop says RS232 on every link, since the first firmware.
@@ -55,31 +42,24 @@ void ShowCycleStatus(AppContext& context, ArrowText& arrow) {
 // The order's reply with at least `bytes` data bytes; an error reply or a short one is a
 // failed exchange like a missing one.
 bool ExchangeFor(link::SensorLink& link, std::uint8_t order, std::size_t bytes) {
-    return link.Exchange(order, 0) == 1 && link.ReplyData().size() >= bytes;
+    return Succeeded(link.Exchange(order, 0)) && link.ReplyData().size() >= bytes;
 }
 
 // A close of the window ends the wait at once; that is a stop, not a failed line.
-bool EndedByQuit(AppState& s) {
-    if (!s.link.QuitRequested()) {
+bool EndedByQuit(AppContext& context) {
+    if (!context.state.link.QuitRequested()) {
         return false;
     }
-    s.transferState = kTransferStopped;
+    context.access.StopTransfer();
     return true;
 }
 
 void Fail(AppContext& context, std::string_view text) {
-    if (EndedByQuit(context.state)) {
+    if (EndedByQuit(context)) {
         return;
     }
     context.status.ShowMain(text);
-    context.state.transferState = kTransferFailed;
-}
-
-void DimStartControls(AppContext& context) {
-    Ui::PANEL& m = context.panels.PANEL();
-    for (QWidget* w : {m.BTNRun, m.BTNVideo, m.BTNGet}) {
-        w->setEnabled(false);
-    }
+    context.access.SetTransferState(TransferState::Failed);
 }
 
 // One measurement cycle; false when the loop has to end.
@@ -95,24 +75,21 @@ bool MeasurementCycle(AppContext& context, ArrowText& arrow) {
     ShowMeasurement(context);
     UpdateStripChart(context);
     ServiceRequestFlags(context);
-    return !EndedByQuit(s);
+    return !EndedByQuit(context);
 }
 
 void MeasurementLoop(AppContext& context) {
-    AppState& s = context.state;
     ShowMeasurementGraphs(context);
-    DimStartControls(context);
-    context.panels.RecorderPanel().CBTNStartRecord->setEnabled(false);
-    s.transferState = kTransferRunning;
+    context.access.BeginTransfer(TransferKind::Measurement);
     ArrowText arrow;
-    while (s.transferState == kTransferRunning && MeasurementCycle(context, arrow)) {
+    while (context.access.TransferRunning() && MeasurementCycle(context, arrow)) {
     }
     EndTransfer(context);
 }
 
 bool VideoCycle(AppContext& context, ArrowText& arrow) {
     AppState& s = context.state;
-    if (link::RequestMeasurement(s.link, s.measurement, s.transferState) != 1 ||
+    if (!Succeeded(link::RequestMeasurement(s.link, s.measurement)) ||
         !ExchangeFor(s.link, link::kOrderVideo, measure::VideoFrame::kSize)) {
         Fail(context, kVideoFailure);
         return false;
@@ -123,53 +100,41 @@ bool VideoCycle(AppContext& context, ArrowText& arrow) {
     PlotVideoGraphs(context);
     ServiceRequestFlags(context);
     QCoreApplication::processEvents();
-    return !EndedByQuit(s);
+    return !EndedByQuit(context);
 }
 
 void VideoLoop(AppContext& context) {
     AppState& s = context.state;
     ShowVideoGraphs(context);
-    DimStartControls(context);
     s.videoRequested = true;
-    s.transferState = kTransferRunning;
+    context.access.BeginTransfer(TransferKind::Video);
     ArrowText arrow;
-    while (s.transferState == kTransferRunning && VideoCycle(context, arrow)) {
+    while (context.access.TransferRunning() && VideoCycle(context, arrow)) {
     }
     // No video transfer runs any longer, whatever ended it.
     s.videoRequested = false;
     EndTransfer(context);
 }
 
-void RunQueuedStart(AppContext& context);
-
+// One loop at a time holds the link. A start asked for while a loop is still finishing its
+// cycle (STOP, then START before the last reply came) or while other link work holds the link
+// is kept by the link's owner and runs when the link is free, never beside the other.
 void RunTransfer(AppContext& context, TransferKind kind) {
-    if (loopActive || context.state.LinkInUse()) {
-        queuedStart = kind;
-        if (!loopActive) {
-            QTimer::singleShot(kQueuedStartRetryMs, context.panels.Widget(ui::PanelId::PANEL),
-                               [&context] { RunQueuedStart(context); });
-        }
+    const LinkAction action =
+        kind == TransferKind::Measurement ? LinkAction::StartMeasurement : LinkAction::StartVideo;
+    if (context.access.Ask(action).verdict != AccessVerdict::RunNow) {
         return;
     }
-    loopActive = true;
     std::optional<TransferKind> next = kind;
     while (next && !context.state.link.QuitRequested()) {
-        queuedStart.reset();
         if (*next == TransferKind::Measurement) {
             MeasurementLoop(context);
         } else {
             VideoLoop(context);
         }
-        next = queuedStart;
+        next = context.access.TakeQueuedStart();
     }
-    queuedStart.reset();
-    loopActive = false;
-}
-
-void RunQueuedStart(AppContext& context) {
-    if (queuedStart && !loopActive) {
-        RunTransfer(context, *queuedStart);
-    }
+    context.access.DropQueuedStart();
 }
 
 } // namespace
@@ -182,24 +147,20 @@ void RunVideoTransfer(AppContext& context) {
     RunTransfer(context, TransferKind::Video);
 }
 
-void EndTransfer(AppContext& context) {
-    AppState& s = context.state;
-    Ui::PANEL& m = context.panels.PANEL();
-    for (QWidget* w : {m.BTNStop, m.BTNVideo, m.BTNRun, m.BTNSend, m.BTNGet}) {
-        w->setEnabled(true);
+void RunQueuedTransfer(AppContext& context) {
+    if (!context.access.Free()) {
+        return;
     }
-    // Saving a threshold exists only in AUTO; the page's selector says which mode is chosen.
-    Ui::Para1Panel& masterPage = context.panels.Para1Panel();
-    masterPage.CBTNSaveVideoThresholdA->setEnabled(masterPage.DROPvthdmodeA->currentIndex() == 1);
-    context.status.ShowMain(s.transferState == kTransferFailed ? "Timeout RS232 Line!"
-                                                               : "Data-Transfer Stopped!");
-    if (s.transferState == kTransferRunning) {
-        s.transferState = kTransferStopped;
+    if (const std::optional<TransferKind> start = context.access.TakeQueuedStart()) {
+        RunTransfer(context, *start);
     }
 }
 
-void DropQueuedTransferStart() {
-    queuedStart.reset();
+void EndTransfer(AppContext& context) {
+    const bool failed = context.access.transferState() == TransferState::Failed;
+    // The owner's change hook brings the buttons back.
+    context.access.EndTransfer();
+    context.status.ShowMain(failed ? "Timeout RS232 Line!" : "Data-Transfer Stopped!");
 }
 
 } // namespace korvo::app

@@ -15,8 +15,7 @@ void RunVideoTransfer(AppContext& context);
 // Both loops end here: buttons usable again and the reason on the main status line.
 void EndTransfer(AppContext& context);
 
-// STOP: a start asked for while a loop was still finishing (or while other link work held the
-// link) is dropped.
-void DropQueuedTransferStart();
+// A start kept while other link work held the link, once the link is free.
+void RunQueuedTransfer(AppContext& context);
 
 } // namespace korvo::app

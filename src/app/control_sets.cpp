@@ -1,0 +1,61 @@
+#include "app/control_sets.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <vector>
+
+namespace korvo::app {
+namespace {
+
+using link::LinkHolder;
+
+std::vector<QWidget*> Members(ui::PanelSet& p, ControlSet set) {
+    Ui::PANEL& m = p.PANEL();
+    Ui::TSDPANEL& t = p.TSDPANEL();
+    QWidget* recorderStart = p.RecorderPanel().CBTNStartRecord;
+    switch (set) {
+    case ControlSet::TransferStart:
+        return {m.BTNRun, m.BTNVideo, m.BTNGet};
+    case ControlSet::TransferEnd:
+        return {m.BTNStop, m.BTNVideo, m.BTNRun, m.BTNSend, m.BTNGet};
+    case ControlSet::DesktopStop:
+        return {m.BTNVideo, m.BTNRun, m.ButtonTeach, m.ButtonReset, m.BTNSend,
+                m.BTNGet,   m.RBTRam, m.RBTEeprom,   m.RBTFile,     recorderStart};
+    case ControlSet::TouchStop:
+        return {t.BTNVideo, t.BTNRun, t.ButtonTeach, t.ButtonReset,
+                t.BTNSend,  t.BTNGet, t.RBTRam,      t.RBTEeprom};
+    case ControlSet::Disconnected:
+        return {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet, m.ButtonTeach, recorderStart};
+    }
+    return {};
+}
+
+bool IsTransfer(LinkHolder holder) {
+    return holder == LinkHolder::MeasurementTransfer || holder == LinkHolder::VideoTransfer;
+}
+
+} // namespace
+
+void SetControlsEnabled(ui::PanelSet& panels, ControlSet set, bool enabled) {
+    for (QWidget* w : Members(panels, set)) {
+        w->setEnabled(enabled);
+    }
+}
+
+void UpdateLinkControls(ui::PanelSet& panels, LinkHolder before, LinkHolder now) {
+    if (IsTransfer(now) && !IsTransfer(before)) {
+        SetControlsEnabled(panels, ControlSet::TransferStart, false);
+        // A recording needs the measurement transfer it started itself, or the one that runs.
+        panels.RecorderPanel().CBTNStartRecord->setEnabled(false);
+    } else if (IsTransfer(before) && !IsTransfer(now)) {
+        SetControlsEnabled(panels, ControlSet::TransferEnd, true);
+        // Saving a threshold exists only in AUTO; the page's selector says which mode is
+        // chosen.
+        Ui::Para1Panel& masterPage = panels.Para1Panel();
+        masterPage.CBTNSaveVideoThresholdA->setEnabled(masterPage.DROPvthdmodeA->currentIndex() ==
+                                                       1);
+    }
+}
+
+} // namespace korvo::app

@@ -1,0 +1,27 @@
+#pragma once
+// The named groups of controls that link work dims and brings back, in one place, so that a
+// new loop or button cannot forget one of them.
+#include "link/link_access_rules.h"
+#include "ui/panel_set.h"
+
+namespace korvo::app {
+
+enum class ControlSet {
+    // What a starting transfer dims on the main window: no second start, no get beside it.
+    TransferStart,
+    // What an ending transfer brings back on the main window.
+    TransferEnd,
+    // What STOP brings back on the main window, with the recorder's start.
+    DesktopStop,
+    // What STOP brings back on the touch window.
+    TouchStop,
+    // What a disconnect dims: nothing that needs the sensor stays usable.
+    Disconnected,
+};
+
+void SetControlsEnabled(ui::PanelSet& panels, ControlSet set, bool enabled);
+
+// The change hook of the link's owner: controls follow the holder.
+void UpdateLinkControls(ui::PanelSet& panels, link::LinkHolder before, link::LinkHolder now);
+
+} // namespace korvo::app

@@ -1,0 +1,111 @@
+#include "app/link_access.h"
+
+namespace korvo::app {
+
+LinkHolder LinkAccess::Holder() const {
+    if (transfer_) {
+        return *transfer_ == TransferKind::Measurement ? LinkHolder::MeasurementTransfer
+                                                       : LinkHolder::VideoTransfer;
+    }
+    return operations_ > 0 || link_.Busy() ? LinkHolder::Operation : LinkHolder::None;
+}
+
+link::AccessDecision LinkAccess::Ask(LinkAction action) {
+    const link::AccessDecision decision = link::DecideLinkAccess(Holder(), transferState_, action);
+    if (decision.verdict != AccessVerdict::Keep) {
+        return decision;
+    }
+    switch (action) {
+    case LinkAction::StartMeasurement:
+        queuedStart_ = TransferKind::Measurement;
+        break;
+    case LinkAction::StartVideo:
+        queuedStart_ = TransferKind::Video;
+        break;
+    case LinkAction::Send:
+        requests_.Keep(Request::Send);
+        break;
+    case LinkAction::Get:
+        requests_.Keep(Request::Get);
+        break;
+    case LinkAction::Teach:
+        requests_.Keep(Request::Teach);
+        break;
+    case LinkAction::Reset:
+        requests_.Keep(Request::Reset);
+        break;
+    default:
+        break; // the caller hands its work to RunWhenFree
+    }
+    return decision;
+}
+
+LinkAccess::OperationScope::OperationScope(LinkAccess& access) : access_(access) {
+    const LinkHolder before = access_.Holder();
+    ++access_.operations_;
+    access_.NotifyHolderChanged(before);
+}
+
+LinkAccess::OperationScope::~OperationScope() {
+    const LinkHolder before = access_.Holder();
+    --access_.operations_;
+    access_.NotifyHolderChanged(before);
+}
+
+void LinkAccess::BeginTransfer(TransferKind kind) {
+    const LinkHolder before = Holder();
+    transfer_ = kind;
+    transferState_ = TransferState::Running;
+    NotifyHolderChanged(before);
+}
+
+void LinkAccess::EndTransfer() {
+    const LinkHolder before = Holder();
+    transfer_.reset();
+    if (transferState_ == TransferState::Running) {
+        transferState_ = TransferState::Stopped;
+    }
+    NotifyHolderChanged(before);
+}
+
+std::optional<TransferKind> LinkAccess::TakeQueuedStart() {
+    std::optional<TransferKind> start = queuedStart_;
+    queuedStart_.reset();
+    return start;
+}
+
+void LinkAccess::RunWhenFree(std::function<void()> job) {
+    waitingWork_.push_back(std::move(job));
+    if (Free()) {
+        Freed();
+    }
+}
+
+void LinkAccess::ServeKeptWork() {
+    while (Free() && !waitingWork_.empty()) {
+        std::function<void()> job = std::move(waitingWork_.front());
+        waitingWork_.pop_front();
+        job();
+    }
+}
+
+void LinkAccess::NotifyHolderChanged(LinkHolder before) {
+    const LinkHolder now = Holder();
+    if (now == before) {
+        return;
+    }
+    if (changeHook_) {
+        changeHook_(before, now);
+    }
+    if (now == LinkHolder::None) {
+        Freed();
+    }
+}
+
+void LinkAccess::Freed() {
+    if (freedHook_) {
+        freedHook_();
+    }
+}
+
+} // namespace korvo::app

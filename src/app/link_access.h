@@ -1,0 +1,96 @@
+#pragma once
+// The one owner of the link in the panel: which transfer loop or operation holds it, the
+// TransferState of the loops, the requests and the start kept while it is held, and the work
+// waiting for it. Handlers ask it before they talk to the sensor and keep no link state of
+// their own. Whenever the holder changes, the change hook puts the controls in line.
+#include "link/link_access_rules.h"
+#include "link/pending_requests.h"
+#include "link/sensor_link.h"
+#include "measure/transfer_state.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace korvo::app {
+
+using link::AccessVerdict;
+using link::LinkAction;
+using link::LinkHolder;
+using link::Request;
+using measure::TransferState;
+
+enum class TransferKind { Measurement, Video };
+
+class LinkAccess {
+  public:
+    explicit LinkAccess(const link::SensorLink& link) : link_(link) {}
+
+    // Who holds the link now; a raw exchange in flight counts as an operation.
+    LinkHolder Holder() const;
+    bool Free() const { return Holder() == LinkHolder::None; }
+
+    // The one decision: run now, keep for later, or refuse with its text. A kept start or
+    // request is remembered here; kept work is handed to RunWhenFree by its caller.
+    link::AccessDecision Ask(LinkAction action);
+
+    // Multi-step link work: holds the link while it lives. When the last scope ends, the kept
+    // work is carried out (after the handler that owned the scope has returned).
+    class OperationScope {
+      public:
+        explicit OperationScope(LinkAccess& access);
+        ~OperationScope();
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+      private:
+        LinkAccess& access_;
+    };
+
+    // The transfer loops.
+    TransferState transferState() const { return transferState_; }
+    bool TransferRunning() const { return transferState_ == TransferState::Running; }
+    void SetTransferState(TransferState state) { transferState_ = state; }
+    // STOP, a page change, a close: the running loop ends after its cycle.
+    void StopTransfer() { transferState_ = TransferState::Stopped; }
+    void BeginTransfer(TransferKind kind);
+    void EndTransfer();
+    std::optional<TransferKind> RunningTransfer() const { return transfer_; }
+
+    // A start asked for while the link was held; STOP drops it.
+    std::optional<TransferKind> TakeQueuedStart();
+    void DropQueuedStart() { queuedStart_.reset(); }
+    bool StartQueued() const { return queuedStart_.has_value(); }
+
+    link::PendingRequests& requests() { return requests_; }
+    const link::PendingRequests& requests() const { return requests_; }
+
+    // Work that waits for the link (an XFLASH order): runs once the holder lets go.
+    void RunWhenFree(std::function<void()> job);
+    bool WorkWaiting() const { return !waitingWork_.empty(); }
+
+    // Called with the holder before and after, whenever it changes.
+    using ChangeHook = std::function<void(LinkHolder before, LinkHolder now)>;
+    void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
+    // Called once the link is free again, to serve what was kept; the caller decides when.
+    void SetFreedHook(std::function<void()> hook) { freedHook_ = std::move(hook); }
+    // Carries out the kept work and the queued start, if the link is free.
+    void ServeKeptWork();
+
+  private:
+    void NotifyHolderChanged(LinkHolder before);
+    void Freed();
+
+    const link::SensorLink& link_;
+    TransferState transferState_ = TransferState::Stopped;
+    std::optional<TransferKind> transfer_;
+    std::optional<TransferKind> queuedStart_;
+    int operations_ = 0;
+    link::PendingRequests requests_;
+    std::deque<std::function<void()>> waitingWork_;
+    ChangeHook changeHook_;
+    std::function<void()> freedHook_;
+};
+
+} // namespace korvo::app
