@@ -4,6 +4,8 @@
 // A transfer runs inside the START button's callback, so a click returns only when the loop has
 // ended; everything a test does meanwhile is scheduled on timers before the click.
 #include "app/handlers/measurement_values.h"
+#include "app/handlers/threshold_save.h"
+#include "ui/event_adapter.h"
 #include "shell_fixture.h"
 
 #include <QComboBox>
@@ -376,6 +378,45 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         }
         QCOMPARE(app_.mainStatus(), kStopped);
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    // Press and release come cycles apart, as from a hand: the loop serves the press after its
+    // cycle, and the commit must not ask for the order a second time.
+    void oneTeachClickDuringATransferSendsOneOrder() {
+        QVERIFY(Start({QStringLiteral("--still"), QStringLiteral("--delay-order"),
+                       QStringLiteral("8"), QStringLiteral("--delay-ms"), QStringLiteral("40")}));
+        const qsizetype before = requests().size();
+        At(200, [this] { QTest::mousePress(main().ButtonTeach, Qt::LeftButton); });
+        At(450, [this] { QTest::mouseRelease(main().ButtonTeach, Qt::LeftButton); });
+        At(800, [this] { Click(main().BTNStop); });
+        RunUntilEnded(main().BTNRun);
+        QTest::qWait(100);
+        const QStringList sent = requests().mid(before);
+        QCOMPARE(sent.count(QStringLiteral("order=6 param=0")), qsizetype{1});
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    // Refused without a question and without touching the graphs; the reason stays readable
+    // while the cycles go on.
+    void saveThresholdDuringATransferKeepsTheGraphsAndItsExplanation() {
+        QVERIFY(Start({QStringLiteral("--still"), QStringLiteral("--delay-order"),
+                       QStringLiteral("8"), QStringLiteral("--delay-ms"), QStringLiteral("20")}));
+        bool chartShown = false;
+        bool videoHidden = false;
+        QString statusLater;
+        At(200, [&] {
+            korvo::app::CC_CBTNSaveVideoThresholdA(app_.context(), korvo::ui::kEventCommit);
+            chartShown = !main().STRIPChart->isHidden();
+            videoHidden = main().GRAPHVideoMaster->isHidden();
+        });
+        At(700, [&] { statusLater = app_.mainStatus(); });
+        At(900, [this] { Click(main().BTNStop); });
+        RunUntilEnded(main().BTNRun);
+        QVERIFY(chartShown);
+        QVERIFY(videoHidden);
+        QCOMPARE(statusLater,
+                 QStringLiteral("Link busy - press STOP before saving the video threshold!"));
+        QVERIFY(!requests().contains(QStringLiteral("order=13 param=0")));
     }
 };
 
