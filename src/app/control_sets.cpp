@@ -27,6 +27,8 @@ std::vector<QWidget*> Members(ui::PanelSet& p, ControlSet set) {
                 t.BTNSend,  t.BTNGet, t.RBTRam,      t.RBTEeprom};
     case ControlSet::Disconnected:
         return {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet, m.ButtonTeach, recorderStart};
+    case ControlSet::RecorderStop:
+        return {m.BTNVideo, m.BTNRun, m.ButtonTeach, m.ButtonReset, recorderStart};
     }
     return {};
 }

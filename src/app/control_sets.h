@@ -17,6 +17,8 @@ enum class ControlSet {
     TouchStop,
     // What a disconnect dims: nothing that needs the sensor stays usable.
     Disconnected,
+    // What the recorder's stop brings back.
+    RecorderStop,
 };
 
 void SetControlsEnabled(ui::PanelSet& panels, ControlSet set, bool enabled);

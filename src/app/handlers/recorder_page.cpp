@@ -1,6 +1,7 @@
 #include "app/handlers/recorder_page.h"
 
 #include "app/app_context.h"
+#include "app/control_sets.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/transfer_loops.h"
 #include "platform/ui_pause.h"
@@ -234,12 +235,7 @@ void CC_PICBTNStopRecord(AppContext& context, int event) {
     } else if (event == ui::kEventCommit) {
         context.access.StopTransfer();
         StopMainRecording(context);
-        Ui::PANEL& m = context.panels.PANEL();
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{m.BTNVideo, m.BTNRun, m.ButtonTeach, m.ButtonReset}) {
-            w->setEnabled(true);
-        }
-        context.panels.RecorderPanel().CBTNStartRecord->setEnabled(true);
+        SetControlsEnabled(context.panels, ControlSet::RecorderStop, true);
         platform::PauseKeepingUiAlive(kStopPauseSeconds);
     }
 }
