@@ -53,18 +53,20 @@ inline constexpr double kXFlashStepPauseSeconds = 0.1;
 
 // MASTER record (param 0), then SLAVE record (param 1). Afterwards StatusText holds the last
 // step's text when both succeeded, otherwise "CALIB-Write: <n> of 2 records failed!".
-SequenceOutcome WriteCalibrationRecords(link::SensorLink& link, const CalibrationRecord& master,
-                                        const CalibrationRecord& slave,
-                                        const StepReport& report = {});
+[[nodiscard]] SequenceOutcome WriteCalibrationRecords(link::SensorLink& link,
+                                                      const CalibrationRecord& master,
+                                                      const CalibrationRecord& slave,
+                                                      const StepReport& report = {});
 
 // Erases pages 2 to 9, then writes MASTER entries 0..1023 to pages 2..5 and SLAVE entries
 // 1024..2047 to pages 6..9 in 512-byte blocks, pausing after each of the sixteen steps.
 // Afterwards StatusText holds the last step's text when all succeeded, otherwise
 // "XFLASH write: <n> of 16 steps failed!".
-SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
-                                         const LinearisationTable& masterTable,
-                                         const LinearisationTable& slaveTable,
-                                         const PauseFunction& pause, const StepReport& report = {});
+[[nodiscard]] SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
+                                                       const LinearisationTable& masterTable,
+                                                       const LinearisationTable& slaveTable,
+                                                       const PauseFunction& pause,
+                                                       const StepReport& report = {});
 
 // The table write runs only with a valid calibration file loaded; otherwise the page shows
 // this popup and erases nothing.

@@ -85,7 +85,8 @@ struct DeviceCheckResult {
 };
 
 // Order 5. Shows the outcome on the four status lines.
-bool EchoCheck(SensorLink& link, DeviceCheckObserver& observer = NoDeviceCheckObserver());
+[[nodiscard]] bool EchoCheck(SensorLink& link,
+                             DeviceCheckObserver& observer = NoDeviceCheckObserver());
 
 // Order 7. The reply's data length, or -1. Fills firmwareRawText and firmwareText.
 [[nodiscard]] int ReadFirmwareInfo(SensorLink& link, DeviceState& device,
@@ -93,10 +94,10 @@ bool EchoCheck(SensorLink& link, DeviceCheckObserver& observer = NoDeviceCheckOb
 
 // Order 10. False when the exchange failed or a hardware reply is too short to hold the
 // record; a reply of another order is stored but not applied, and counts as read.
-bool ReadHardwareInfo(SensorLink& link, DeviceState& device,
-                      DeviceCheckObserver& observer = NoDeviceCheckObserver());
+[[nodiscard]] bool ReadHardwareInfo(SensorLink& link, DeviceState& device,
+                                    DeviceCheckObserver& observer = NoDeviceCheckObserver());
 
-DeviceCheckResult CheckDevice(DeviceCheckContext& context);
+[[nodiscard]] DeviceCheckResult CheckDevice(DeviceCheckContext& context);
 
 // The rules behind the steps, on plain values.
 std::string BuildFirmwareText(std::string_view rawText);

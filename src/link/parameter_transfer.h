@@ -28,9 +28,9 @@ struct GetFrameResult {
 // ("Parameter-frame received! - Line Ok!"); for each sensor in AUTO threshold mode the curve
 // is then fetched into `curves`, while no transfer runs and no teach is pending. Each fetch
 // leaves its own text. A failed get leaves `frame` and reads "Timeout-RS-232..." on both links.
-GetFrameResult GetFrame(SensorLink& link, params::ParameterSource source,
-                        params::ParameterFrame& frame, ReceivedCurves& curves,
-                        const GetFrameContext& context);
+[[nodiscard]] GetFrameResult GetFrame(SensorLink& link, params::ParameterSource source,
+                                      params::ParameterFrame& frame, ReceivedCurves& curves,
+                                      const GetFrameContext& context);
 
 // EEPROM (order 3) or RAM (order 1, also for anything else) with the 80 frame bytes.
 // Ok with "Transmission successful - Line Ok!", Failed with "Transmission error [SEND]!".
