@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kSaveFailedText = "Parameter saving to file failed!";
 constexpr std::string_view kNotReadText = "Parameter not read from file!";
+// A hand-edited file may have many stray lines; the first few say what kind they are.
+constexpr std::size_t kSkippedLinesListed = 3;
 
 std::optional<params::ParameterSource> MemoryNamed(const std::string* name) {
     if (name != nullptr && *name == "ram") {
@@ -50,6 +52,9 @@ int RunSend(Session& s, params::ParameterSource target, const std::string& path)
         s.Note(path + ": " + load.detail);
         s.Status().Set(kNotReadText);
         return kExitFailed;
+    }
+    if (!load.skipped.empty()) {
+        s.Note(path + ": " + params::SkippedLinesText(load.skipped, kSkippedLinesListed));
     }
     // The panel shows a loaded file before it can be sent, and showing sanitises; the sensor
     // gets the same values here.

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <filesystem>
+#include <string>
 
 namespace korvo::app {
 namespace {
@@ -86,7 +87,10 @@ bool LoadParameterFileWithDialog(AppContext& context) {
         ShowStatus(context, kNotRead);
         return false;
     }
-    ShowStatus(context, kRead);
+    // A stray line of a file edited by hand is skipped; the operator learns it was there.
+    const std::string skipped = params::SkippedLinesText(load.skipped);
+    ShowStatus(context,
+               skipped.empty() ? std::string(kRead) : std::string(kRead) + " (" + skipped + ")");
     return true;
 }
 

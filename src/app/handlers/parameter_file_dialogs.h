@@ -10,7 +10,8 @@ struct AppContext;
 void SaveParameterFileWithDialog(AppContext& context);
 
 // Loads a chosen file into the current frame. True when it was read ("Parameter read from
-// file!"); a cancelled dialog or a missing, unreadable or malformed file says "Parameter not
+// file!", with the number of lines skipped when there were any); a cancelled dialog or a
+// missing, unreadable or binary file, or one without a key of the set, says "Parameter not
 // read from file!" and leaves the frame unchanged.
 bool LoadParameterFileWithDialog(AppContext& context);
 
