@@ -27,6 +27,10 @@ std::optional<params::ParameterSource> MemoryNamed(const std::string* name) {
 }
 
 int RunGet(Session& s, params::ParameterSource source, const std::string& outPath) {
+    // Checked before the exchange, so that a refused name costs nothing on the link.
+    if (!outPath.empty() && !WritableOutput(s, outPath, kSaveFailedText)) {
+        return kExitFailed;
+    }
     const link::GetFrameResult result =
         link::GetFrame(s.Link(), source, s.frame, s.curves, link::GetFrameContext{});
     if (!result.frameReceived) {

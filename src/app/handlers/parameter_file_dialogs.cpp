@@ -1,6 +1,7 @@
 #include "app/handlers/parameter_file_dialogs.h"
 
 #include "app/app_context.h"
+#include "params/output_path.h"
 #include "params/parameter_file.h"
 
 #include <QFileInfo>
@@ -59,7 +60,13 @@ void SaveParameterFileWithDialog(AppContext& context) {
         return;
     }
     const QString path = WithIniSuffix(*chosen);
-    if (!QFileInfo::exists(path)) {
+    const params::OutputPath output = params::ExamineOutputPath(ToPath(path));
+    if (!output.Writable()) {
+        // Nothing to ask about: whatever stands there is no parameter file, and it stays.
+        ShowStatus(context, kSaveFailed);
+        return;
+    }
+    if (output.kind == params::OutputPathKind::NewName) {
         // A new file is written without a word; only a failure is reported.
         if (!Save(context, path)) {
             ShowStatus(context, kSaveFailed);

@@ -5,8 +5,10 @@ namespace korvo::app {
 
 struct AppContext;
 
-// Saves the current frame (the pages were read before). A cancelled dialog or a file that
-// could not be written says "Parameter saving to file failed!" and leaves any old file whole.
+// Saves the current frame (the pages were read before). A cancelled dialog, a name where
+// something other than a regular file stands (asked about no further, and left as it is) or a
+// file that could not be written says "Parameter saving to file failed!" and leaves any old
+// file whole.
 void SaveParameterFileWithDialog(AppContext& context);
 
 // Loads a chosen file into the current frame. True when it was read ("Parameter read from
