@@ -15,6 +15,7 @@ namespace korvo::ctl {
 
 namespace {
 
+// The usage text names this maximum.
 constexpr long long kMaxCount = 1'000'000'000;
 // The header writes the number of samples as a signed 16-bit value.
 constexpr long long kMaxRecordSamples = 32767;
@@ -132,7 +133,7 @@ Prepared PrepareFrameLoop(std::span<const std::string> args, int (*run)(Session&
     }
     const auto count = CountOption(parsed);
     if (!count) {
-        return Refuse("--count needs a number of frames of at least 1");
+        return Refuse("--count needs a number of frames from 1 to " + std::to_string(kMaxCount));
     }
     return Prepared{[run, n = *count](Session& s) { return run(s, n); }, {}};
 }
