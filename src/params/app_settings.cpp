@@ -108,7 +108,7 @@ std::string DescribeSettingsLoad(const std::filesystem::path& path, const Settin
     }
     const std::string name = path.filename().string();
     const std::string kept =
-        " - the old file will be kept as " + SettingsBackupPath(path).filename().string();
+        " - kept as " + SettingsBackupPath(path).filename().string() + " before it is overwritten";
     if (load.read()) {
         return name + ": " + SkippedLinesText(load.skipped) + kept;
     }

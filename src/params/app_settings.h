@@ -73,9 +73,9 @@ struct SettingsLoad {
 // leaves the TCP port text empty.
 SettingsLoad LoadSettings(const std::filesystem::path& path);
 
-// For the status line: which file was not read whole and that it will be kept beside the new
-// one ("DX-MS-Rivev.ini: 2 lines skipped - the old file will be kept as
-// DX-MS-Rivev.ini.bak"). Empty when there is nothing to say.
+// For the status line: which file was not read whole and that it is not overwritten before a
+// copy is kept ("DX-MS-Rivev.ini: 2 lines skipped - kept as DX-MS-Rivev.ini.bak before it is
+// overwritten"). Empty when there is nothing to say.
 std::string DescribeSettingsLoad(const std::filesystem::path& path, const SettingsLoad& load);
 
 // The name the old file is kept under: "DX-MS-Rivev.ini.bak" beside it.

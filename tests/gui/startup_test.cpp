@@ -219,7 +219,8 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(app_.Start(dir_->path()));
         QCOMPARE(app_.startResult, 1);
         const QString note = QStringLiteral(
-            "DX-MS-Rivev.ini: 2 lines skipped - the old file will be kept as DX-MS-Rivev.ini.bak");
+            "DX-MS-Rivev.ini: 2 lines skipped - kept as DX-MS-Rivev.ini.bak before it is "
+            "overwritten");
         QCOMPARE(app_.mainStatus(), note);
         QCOMPARE(app_.panels().TSDPANEL().statusLine->text(), note);
         QVERIFY(app_.panels().ConnectPanel().statusBox->toPlainText().contains(note));

@@ -122,7 +122,7 @@ TEST_P(SettingsBadLines, GoodLinesAreReadAndTheOthersCountedForTheNote) {
     } else {
         EXPECT_EQ(note, "DX-MS-Rivev.ini: " + std::to_string(GetParam().skipped) +
                             (GetParam().skipped == 1 ? " line" : " lines") +
-                            " skipped - the old file will be kept as DX-MS-Rivev.ini.bak");
+                            " skipped - kept as DX-MS-Rivev.ini.bak before it is overwritten");
     }
 }
 
@@ -158,8 +158,8 @@ TEST_F(AppSettingsTest, AFileThatCannotBeReadAtAllIsNamedAndKept) {
     EXPECT_EQ(load.status, IniLoadStatus::Unreadable);
     EXPECT_TRUE(load.KeepOldFileBeforeSave());
     EXPECT_EQ(DescribeSettingsLoad(file, load),
-              "DX-MS-Rivev.ini not read (file cannot be read), start values used - the old file "
-              "will be kept as DX-MS-Rivev.ini.bak");
+              "DX-MS-Rivev.ini not read (file cannot be read), start values used - kept as "
+              "DX-MS-Rivev.ini.bak before it is overwritten");
     // A folder cannot be copied as the old file, so nothing may be written over it.
     EXPECT_FALSE(BackUpSettingsFile(file));
 
