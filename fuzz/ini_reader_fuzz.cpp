@@ -30,14 +30,11 @@ void RequireSameContent(const IniDocument& a, const IniDocument& b) {
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+void FuzzStrictReader(std::string_view text) {
     const korvo::params::IniParseResult parsed = korvo::params::ParseIni(text);
     if (!parsed.document) {
         Require(parsed.errorLine > 0 && !parsed.error.empty());
-        return 0;
+        return;
     }
     const std::string written = parsed.document->ToText();
     const korvo::params::IniParseResult again = korvo::params::ParseIni(written);
@@ -47,5 +44,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto frame = korvo::params::ParameterFrame::StartValues();
     korvo::params::ApplyParameterDocument(*parsed.document, frame);
+}
+
+// The reader that skips what it cannot use: whatever it kept is written so that it reads
+// back whole, and it agrees with the strict reader on which texts are clean.
+void FuzzSkippingReader(std::string_view text) {
+    const korvo::params::IniReading reading = korvo::params::ReadIniText(text);
+    Require(korvo::params::ParseIni(text).document.has_value() == reading.skipped.empty());
+    const std::string written = reading.document.ToText();
+    const korvo::params::IniReading again = korvo::params::ReadIniText(written);
+    Require(again.skipped.empty());
+    RequireSameContent(reading.document, again.document);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    FuzzSkippingReader(text);
+    FuzzStrictReader(text);
     return 0;
 }

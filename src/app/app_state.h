@@ -80,6 +80,10 @@ struct AppState {
 
     // The settings file, bitmaps and default files live here.
     QString programDir;
+    // The settings file was there but not read whole: it is kept under its backup name before
+    // the first save of this run, and the start-up says so.
+    bool settingsBackupPending = false;
+    std::string settingsLoadNote;
 };
 
 } // namespace korvo::app

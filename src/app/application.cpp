@@ -119,6 +119,7 @@ int Application::Start() {
         result = CheckDevice(*context_);
     }
     state_.startupResult = result;
+    ShowSettingsLoadNote(*context_);
     RefreshModeLabels(*context_);
     RestoreWindow();
     panels_.Widget(ui::PanelId::Para0Panel)->show();

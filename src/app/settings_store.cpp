@@ -72,9 +72,15 @@ std::filesystem::path SettingsPath(const AppContext& context) {
 }
 
 bool LoadSettings(AppContext& context) {
-    const params::SettingsLoad load = params::LoadSettings(SettingsPath(context));
+    const std::filesystem::path path = SettingsPath(context);
+    const params::SettingsLoad load = params::LoadSettings(path);
     const params::AppSettings& s = load.settings;
     AppState& state = context.state;
+    state.settingsBackupPending = load.KeepOldFileBeforeSave();
+    state.settingsLoadNote = params::DescribeSettingsLoad(path, load);
+    if (!state.settingsLoadNote.empty()) {
+        context.status.ShowAll(state.settingsLoadNote);
+    }
     state.linkSettings.commType = s.commType;
     state.linkSettings.comPort = static_cast<std::uint16_t>(s.comPort);
     state.linkSettings.baudIndex = static_cast<std::uint16_t>(s.baudIndex);
@@ -106,8 +112,25 @@ bool LoadSettings(AppContext& context) {
     return load.Maximise();
 }
 
+void ShowSettingsLoadNote(AppContext& context) {
+    const std::string& note = context.state.settingsLoadNote;
+    if (!note.empty()) {
+        context.status.ShowMain(note);
+        context.status.ShowTouch(note);
+    }
+}
+
 bool SaveSettings(AppContext& context) {
     AppState& state = context.state;
+    const std::filesystem::path path = SettingsPath(context);
+    // What could not be read may still matter to the operator; it is not overwritten before
+    // a copy of it is kept.
+    if (state.settingsBackupPending) {
+        if (!params::BackUpSettingsFile(path)) {
+            return false;
+        }
+        state.settingsBackupPending = false;
+    }
     ui::PanelSet& p = context.panels;
     const QSpinBox* port =
         state.touchMode ? p.TouchConnectPanel().NUMrs232comport : p.ConnectPanel().NUMrs232comport;
@@ -134,7 +157,7 @@ bool SaveSettings(AppContext& context) {
     s.panelWidth = g.width();
     s.panelHeight = g.height();
     s.serviceCode = state.serviceCode;
-    return params::SaveSettings(SettingsPath(context), s);
+    return params::SaveSettings(path, s);
 }
 
 } // namespace korvo::app

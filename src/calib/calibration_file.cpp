@@ -1,5 +1,6 @@
 #include "calib/calibration_file.h"
 
+#include "link/escaped_text.h"
 #include "params/bounded_file_read.h"
 #include "params/decimal_integer.h"
 
@@ -88,8 +89,8 @@ class CalibrationParser {
             return fault_.empty() ? "no \"[XFLASH]\" marker" : fault_;
         }
         if (!Matches(second->text, kTableMarker)) {
-            return "line " + std::to_string(second->line) + ": \"" + std::string(second->text) +
-                   "\" where \"[XFLASH]\" belongs";
+            return "line " + std::to_string(second->line) + ": \"" +
+                   link::EscapeControlBytes(second->text) + "\" where \"[XFLASH]\" belongs";
         }
         return ReadTable(count);
     }
@@ -133,7 +134,7 @@ class CalibrationParser {
         }
         const auto number = params::ParseDecimalInteger(value->text);
         if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-            fault_ = where + "\"" + std::string(value->text) + "\" is not an integer";
+            fault_ = where + "\"" + link::EscapeControlBytes(value->text) + "\" is not an integer";
             return std::nullopt;
         }
         words_.MarkLine();
@@ -177,7 +178,8 @@ class CalibrationParser {
             const auto number = params::ParseDecimalInteger(word->text);
             if (!number || *number < 0 || *number > 0xFFFF) {
                 return "line " + std::to_string(word->line) + ": table value \"" +
-                       std::string(word->text) + "\" is not an integer from 0 to 65535";
+                       link::EscapeControlBytes(word->text) +
+                       "\" is not an integer from 0 to 65535";
             }
             values[i] = static_cast<std::uint16_t>(*number);
         }

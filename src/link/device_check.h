@@ -99,7 +99,8 @@ struct DeviceCheckResult {
 
 [[nodiscard]] DeviceCheckResult CheckDevice(DeviceCheckContext& context);
 
-// The rules behind the steps, on plain values.
+// The rules behind the steps, on plain values. The firmware text has its control bytes
+// escaped (escaped_text.h) and is cut to 71 characters.
 std::string BuildFirmwareText(std::string_view rawText);
 Designation ClassifyDesignation(std::string_view firmwareText);
 // Pixel range, video scale and family settings from device.hardwareInfo.

@@ -1,4 +1,5 @@
 #include "link/device_check.h"
+#include "link/escaped_text.h"
 #include "link/orders.h"
 
 #include <algorithm>
@@ -54,7 +55,8 @@ std::string BuildFirmwareText(std::string_view rawText) {
     const auto d = tokens.Next(" ");
     std::string text;
     text.append(a).append(".").append(b).append("   ").append(d);
-    return text.substr(0, kFirmwareTextSize - 1);
+    // The text goes to status lines and consoles as the sensor sent it, but for control bytes.
+    return EscapeControlBytes(text).substr(0, kFirmwareTextSize - 1);
 }
 
 int ReadFirmwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver& observer) {
@@ -73,7 +75,8 @@ int ReadFirmwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver&
                                device.firmwareRawText.size());
     device.firmwareText = BuildFirmwareText(raw);
     link.Status().Set(device.firmwareText);
-    observer.SetStatusToolTip(raw.substr(0, std::min(raw.find('\0'), raw.size())));
+    observer.SetStatusToolTip(
+        EscapeControlBytes(raw.substr(0, std::min(raw.find('\0'), raw.size()))));
     return static_cast<int>(link.LastHeader().length);
 }
 

@@ -1,5 +1,8 @@
 #include "params/app_settings.h"
 
+#include "params/atomic_file.h"
+#include "params/bounded_file_read.h"
+
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -9,6 +12,9 @@ namespace {
 
 constexpr std::string_view kConnection = "CONNECTION";
 constexpr std::string_view kApplication = "APPLICATION";
+// A settings file too large to read is still copied whole up to this size; a larger one is
+// not copied and therefore not overwritten either.
+constexpr std::size_t kMaxBackupBytes = 64 * 1024 * 1024;
 
 std::optional<int> IntIn(const IniDocument& doc, std::string_view section, std::string_view key,
                          std::int64_t min, std::int64_t max) {
@@ -82,17 +88,44 @@ void TakeApplication(const IniDocument& doc, SettingsLoad& load) {
 
 SettingsLoad LoadSettings(const std::filesystem::path& path) {
     SettingsLoad load;
-    IniLoadResult file = ReadIniFile(path);
+    IniLoadResult file = ReadIniFile(path, IniBadLines::Skip);
     load.status = file.status;
     if (file.status != IniLoadStatus::Ok) {
         return load;
     }
+    load.skipped = std::move(file.skipped);
     // The TCP port start value stands for a missing file only; a file without the key means
     // no port was ever entered.
     load.settings.tcpPort.clear();
     TakeConnection(file.document, load.settings);
     TakeApplication(file.document, load);
     return load;
+}
+
+std::string DescribeSettingsLoad(const std::filesystem::path& path, const SettingsLoad& load) {
+    if (!load.KeepOldFileBeforeSave()) {
+        return {};
+    }
+    const std::string name = path.filename().string();
+    const std::string kept =
+        " - kept as " + SettingsBackupPath(path).filename().string() + " before it is overwritten";
+    if (load.read()) {
+        return name + ": " + SkippedLinesText(load.skipped) + kept;
+    }
+    return name + " not read (" + std::string(DescribeIniLoadStatus(load.status)) +
+           "), start values used" + kept;
+}
+
+std::filesystem::path SettingsBackupPath(const std::filesystem::path& path) {
+    std::filesystem::path backup = path;
+    backup += ".bak";
+    return backup;
+}
+
+bool BackUpSettingsFile(const std::filesystem::path& path) {
+    const FileReadResult old = ReadFileBounded(path, kMaxBackupBytes);
+    return old.status == FileReadStatus::Ok &&
+           WriteFileAtomically(SettingsBackupPath(path), old.bytes);
 }
 
 IniDocument SettingsDocument(const AppSettings& s) {

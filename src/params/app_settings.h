@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvo::params {
 
@@ -45,6 +46,7 @@ struct AppSettings {
 // window keeps its resource geometry for keys that were not.
 struct SettingsLoad {
     IniLoadStatus status = IniLoadStatus::Unreadable;
+    std::vector<IniSkippedLine> skipped; // lines of a read file that could not be used
     AppSettings settings;
     bool hasPanelMax = false;
     bool hasPosition = false; // both "Panel pos. x" and "Panel pos. y"
@@ -53,6 +55,10 @@ struct SettingsLoad {
     bool hasZoom = false;
 
     bool read() const { return status == IniLoadStatus::Ok; }
+    // A file stands there but was not read whole: the first save must keep it.
+    bool KeepOldFileBeforeSave() const {
+        return status != IniLoadStatus::Missing && !(read() && skipped.empty());
+    }
     // Position and size are restored only when "Panel max" is present and not 1.
     bool Maximise() const { return hasPanelMax && settings.panelMax; }
     bool RestorePosition() const { return hasPanelMax && !settings.panelMax && hasPosition; }
@@ -60,10 +66,24 @@ struct SettingsLoad {
 };
 
 // Out-of-range or non-integer values are ignored key by key: "COMM TYPE" 0 or 1, "RS232
-// PORT" 1..255, "RS232 BAUDRATE" 0..4, "SERVICE CODE" above 0. A missing or unreadable file
-// gives the start values; a file that was read but has no "PORT NUMBER" leaves the TCP port
-// text empty.
+// PORT" 1..255, "RS232 BAUDRATE" 0..4, "SERVICE CODE" above 0. Lines that cannot be read (a
+// junk line, a key without "=", a NUL) are skipped and listed, a byte-order mark is ignored:
+// one bad line must not cost the operator the address and port of the rest. A missing or
+// unreadable file gives the start values; a file that was read but has no "PORT NUMBER"
+// leaves the TCP port text empty.
 SettingsLoad LoadSettings(const std::filesystem::path& path);
+
+// For the status line: which file was not read whole and that it is not overwritten before a
+// copy is kept ("DX-MS-Rivev.ini: 2 lines skipped - kept as DX-MS-Rivev.ini.bak before it is
+// overwritten"). Empty when there is nothing to say.
+std::string DescribeSettingsLoad(const std::filesystem::path& path, const SettingsLoad& load);
+
+// The name the old file is kept under: "DX-MS-Rivev.ini.bak" beside it.
+std::filesystem::path SettingsBackupPath(const std::filesystem::path& path);
+
+// Copies the settings file to SettingsBackupPath, replacing an older copy. False when it could
+// not be copied whole; the settings file must then not be overwritten.
+bool BackUpSettingsFile(const std::filesystem::path& path);
 
 // CONNECTION: "COMM TYPE", "RS232 PORT", "RS232 BAUDRATE", "IP ADDRESS", "PORT NUMBER",
 // "SERIAL DEVICE"; APPLICATION: "Panel max", "Panel touchscreen", "Zoom button-state",

@@ -1,6 +1,7 @@
 #include "params/atomic_file.h"
 
 #include "params/file_handle.h"
+#include "params/output_path.h"
 
 #include <atomic>
 #include <cerrno>
@@ -50,10 +51,13 @@ bool FillAndSync(FileHandle& handle, std::string_view bytes) {
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    if (path.filename().empty()) {
+bool WriteFileAtomically(const std::filesystem::path& name, std::string_view bytes) {
+    const OutputPath output = ExamineOutputPath(name);
+    if (name.filename().empty() || !output.Writable()) {
         return false;
     }
+    // A link is kept: the file it ends at is the one replaced.
+    const std::filesystem::path& path = output.target;
     TemporaryFile temp = CreateTemporaryBeside(path);
     if (!temp.handle.IsOpen()) {
         return false;

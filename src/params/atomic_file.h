@@ -7,7 +7,8 @@ namespace korvo::params {
 // Replaces the file at `path` by `bytes` so that a reader finds either the old file whole or
 // the new one whole, never a half-written file: the bytes go to a temporary file in the same
 // directory, are synced to the disk and only then renamed over `path`. Returns false on any
-// failure; `path` is then as it was and no temporary file is left behind.
+// failure; `path` is then as it was and no temporary file is left behind. Only a regular file
+// or a new name is written (output_path.h); a link to a regular file replaces that file.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace korvo::params

@@ -43,9 +43,15 @@ std::optional<std::uint64_t> SizeOf(int fd) {
 bool CloseFd(int fd) {
     return _close(fd) == 0;
 }
+bool IsRegularFile(int fd) {
+    struct _stat64 st {};
+    return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+}
 #else
 int OpenFd(const std::filesystem::path& path, FileHandle::Mode mode) {
-    int flags = O_WRONLY | O_CLOEXEC;
+    // Not blocking: a FIFO without a reader would otherwise hold the open forever before it
+    // could be refused; a terminal must not become the controlling one.
+    int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     flags |= mode == FileHandle::Mode::CreateNew ? (O_CREAT | O_EXCL) : (O_CREAT | O_APPEND);
     int fd;
     do {
@@ -72,12 +78,22 @@ std::optional<std::uint64_t> SizeOf(int fd) {
 bool CloseFd(int fd) {
     return ::close(fd) == 0;
 }
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
 #endif
 
 } // namespace
 
 FileHandle FileHandle::Open(const std::filesystem::path& path, Mode mode) {
-    return FileHandle(OpenFd(path, mode));
+    FileHandle handle(OpenFd(path, mode));
+    // A device or a FIFO would take the bytes without keeping them as a file.
+    if (handle.IsOpen() && !IsRegularFile(handle.fd_)) {
+        handle.Close();
+        errno = EINVAL;
+    }
+    return handle;
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

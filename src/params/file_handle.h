@@ -16,6 +16,8 @@ class FileHandle {
         Append,    // write only at the end; creates the file if needed
     };
 
+    // Only a regular file is opened: anything else at the name (a device, a FIFO) gives a
+    // handle that is not open.
     static FileHandle Open(const std::filesystem::path& path, Mode mode);
 
     FileHandle() = default;

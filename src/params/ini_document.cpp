@@ -2,6 +2,8 @@
 
 #include "params/decimal_integer.h"
 
+#include <algorithm>
+
 namespace korvo::params {
 namespace {
 
@@ -21,10 +23,16 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Bytes that do not occur in a text file; a tab does, and a carriage return ends CR LF lines.
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7F;
+}
+
 std::string Printable(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c == '\r' || c == '\n' || c == '\0') {
+        if (c == '\r' || IsControlByte(c)) {
             c = ' ';
         }
     }
@@ -131,10 +139,14 @@ std::string IniDocument::ToText() const {
 
 namespace {
 
-class IniParser {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+class IniReader {
   public:
-    IniParseResult Run(std::string_view text) {
-        IniDocument doc;
+    IniReading Run(std::string_view text) {
+        if (text.starts_with(kByteOrderMark)) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
         std::size_t lineNumber = 0;
         while (!text.empty()) {
             ++lineNumber;
@@ -144,27 +156,39 @@ class IniParser {
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
             }
-            if (const char* fault = TakeLine(doc, Trim(line))) {
-                return {std::nullopt, lineNumber, fault};
-            }
+            Take(lineNumber, Trim(line));
         }
-        return {std::move(doc), 0, {}};
+        return std::move(reading_);
     }
 
   private:
-    const char* TakeLine(IniDocument& doc, std::string_view line) {
-        if (line.find('\0') != std::string_view::npos) {
-            return "NUL byte in the text";
+    void Take(std::size_t lineNumber, std::string_view line) {
+        if (std::any_of(line.begin(), line.end(), IsControlByte)) {
+            reading_.skipped.push_back({lineNumber, "control byte in the line: not text", true});
+            return;
         }
+        if (const char* fault = TakeLine(line)) {
+            reading_.skipped.push_back({lineNumber, fault, false});
+        }
+    }
+
+    const char* TakeLine(std::string_view line) {
         if (line.empty() || line.front() == ';') {
             return nullptr;
         }
         if (line.front() == '[') {
-            return TakeSectionLine(doc, line);
+            const char* fault = TakeSectionLine(line);
+            if (fault != nullptr) {
+                sectionUnreadable_ = true;
+            }
+            return fault;
         }
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
             return "line is neither a section, an item nor a comment";
+        }
+        if (sectionUnreadable_) {
+            return "item under a section line that was skipped";
         }
         if (!section_) {
             return "item before the first section";
@@ -177,11 +201,11 @@ class IniParser {
         if (IsQuoted(value)) {
             value = value.substr(1, value.size() - 2);
         }
-        doc.PutString(*section_, key, value);
+        reading_.document.PutString(*section_, key, value);
         return nullptr;
     }
 
-    const char* TakeSectionLine(IniDocument& doc, std::string_view line) {
+    const char* TakeSectionLine(std::string_view line) {
         const auto close = line.find(']');
         if (close == std::string_view::npos) {
             return "section line without \"]\"";
@@ -195,17 +219,29 @@ class IniParser {
             return "empty section name";
         }
         section_ = std::string(name);
-        doc.AddSection(name);
+        sectionUnreadable_ = false;
+        reading_.document.AddSection(name);
         return nullptr;
     }
 
+    IniReading reading_;
     std::optional<std::string> section_;
+    bool sectionUnreadable_ = false;
 };
 
 } // namespace
 
+IniReading ReadIniText(std::string_view text) {
+    return IniReader().Run(text);
+}
+
 IniParseResult ParseIni(std::string_view text) {
-    return IniParser().Run(text);
+    IniReading reading = ReadIniText(text);
+    if (!reading.skipped.empty()) {
+        const IniSkippedLine& first = reading.skipped.front();
+        return {std::nullopt, first.line, first.reason};
+    }
+    return {std::move(reading.document), 0, {}};
 }
 
 } // namespace korvo::params

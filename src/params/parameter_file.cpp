@@ -1,5 +1,6 @@
 #include "params/parameter_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -88,11 +89,23 @@ bool SaveParameterFile(const std::filesystem::path& path, const ParameterFrame& 
 }
 
 ParameterFileLoad LoadParameterFile(const std::filesystem::path& path, ParameterFrame& frame) {
-    IniLoadResult file = ReadIniFile(path);
+    IniLoadResult file = ReadIniFile(path, IniBadLines::Skip);
     if (file.status != IniLoadStatus::Ok) {
-        return {file.status, 0, std::move(file.detail)};
+        return {file.status, 0, std::move(file.detail), {}};
     }
-    return {IniLoadStatus::Ok, ApplyParameterDocument(file.document, frame), {}};
+    const auto binary = std::find_if(file.skipped.begin(), file.skipped.end(),
+                                     [](const IniSkippedLine& line) { return line.notText; });
+    if (binary != file.skipped.end()) {
+        return {IniLoadStatus::NotIni, 0, "not a text file: " + DescribeSkippedLine(*binary), {}};
+    }
+    // Applied to a copy: a file that turns out to hold nothing of the set changes nothing.
+    ParameterFrame loaded = frame;
+    const std::size_t applied = ApplyParameterDocument(file.document, loaded);
+    if (applied == 0) {
+        return {IniLoadStatus::NoKnownKey, 0, "no readable key of the parameter set", {}};
+    }
+    frame = loaded;
+    return {IniLoadStatus::Ok, applied, {}, std::move(file.skipped)};
 }
 
 } // namespace korvo::params

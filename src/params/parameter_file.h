@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvo::params {
 
@@ -31,12 +32,17 @@ bool SaveParameterFile(const std::filesystem::path& path, const ParameterFrame& 
 struct ParameterFileLoad {
     IniLoadStatus status = IniLoadStatus::Unreadable;
     std::size_t keysApplied = 0;
-    std::string detail; // why the file was not read
+    std::string detail;                  // why the file was not read
+    std::vector<IniSkippedLine> skipped; // lines of a read file that were left out
 
-    // A missing, unreadable or non-INI file is "not read", and the frame is as it was.
+    // A missing or unreadable file, one that is not text, and one without a single readable
+    // key of the parameter set are "not read", and the frame is as it was.
     bool read() const { return status == IniLoadStatus::Ok; }
 };
 
+// Reads what is readable: lines that are neither sections, items nor comments are skipped
+// like unknown sections and keys. A file with a control byte (a NUL, binary data) is not a
+// parameter file and is refused whole, as is a file without any readable key of the set.
 ParameterFileLoad LoadParameterFile(const std::filesystem::path& path, ParameterFrame& frame);
 
 } // namespace korvo::params

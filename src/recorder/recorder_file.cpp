@@ -1,10 +1,12 @@
 #include "recorder/recorder_file.h"
 
 #include "params/append_file.h"
+#include "params/output_path.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace korvo::recorder {
 namespace {
@@ -92,14 +94,25 @@ bool RecorderFileWriter::AppendHeader(RecorderHeaderVariant variant,
                                       const params::ParameterFrame& frame,
                                       const calib::CalibrationRecord& master,
                                       const calib::CalibrationRecord& slave) {
-    return params::AppendToFile(path_, BuildRecorderHeader(variant, values, frame, master, slave));
+    const bool newFile = params::ExamineOutputPath(path_).kind == params::OutputPathKind::NewName;
+    if (params::AppendToFile(path_, BuildRecorderHeader(variant, values, frame, master, slave))) {
+        return true;
+    }
+    if (newFile) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    return false;
 }
 
 bool RecorderFileWriter::AppendRow(const measure::MeasurementFrame& frame) {
     if (!params::AppendToFile(path_, BuildRecorderRow(frame))) {
+        ++rowsFailed_;
+        ++consecutiveFailures_;
         return false;
     }
     ++rowsAppended_;
+    consecutiveFailures_ = 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "calib/calibration_record.h"
 #include "measure/measurement_frame.h"
 #include "params/parameter_frame.h"
+#include "recorder/recording_end.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,25 +49,36 @@ std::string BuildRecorderHeader(RecorderHeaderVariant variant, const RecorderHea
 // One data row: MA, SL and VAL as signed 32-bit, the status words and positions unsigned.
 std::string BuildRecorderRow(const measure::MeasurementFrame& frame);
 
-// Appends to one recorder file and counts the rows that reached it. A failed append leaves
-// no partial line behind, returns false and is not counted.
+// Appends to one recorder file and counts the rows that reached it and those that did not.
+// A failed append leaves no partial line behind and returns false.
 class RecorderFileWriter {
   public:
     explicit RecorderFileWriter(std::filesystem::path path) : path_(std::move(path)) {}
 
     const std::filesystem::path& path() const { return path_; }
 
+    // A file the header would have begun is removed again when the header fails: a recording
+    // that never started leaves no empty file behind.
     bool AppendHeader(RecorderHeaderVariant variant, const RecorderHeaderValues& values,
                       const params::ParameterFrame& frame, const calib::CalibrationRecord& master,
                       const calib::CalibrationRecord& slave);
     bool AppendRow(const measure::MeasurementFrame& frame);
 
     std::int64_t rowsAppended() const { return rowsAppended_; }
-    void ResetRowCount() { rowsAppended_ = 0; }
+    std::int64_t rowsFailed() const { return rowsFailed_; }
+    // kMaxConsecutiveFailedRows rows in a row failed: the recording is to end (recording_end.h).
+    bool WriteFailing() const { return consecutiveFailures_ >= kMaxConsecutiveFailedRows; }
+    void ResetRowCount() {
+        rowsAppended_ = 0;
+        rowsFailed_ = 0;
+        consecutiveFailures_ = 0;
+    }
 
   private:
     std::filesystem::path path_;
     std::int64_t rowsAppended_ = 0;
+    std::int64_t rowsFailed_ = 0;
+    int consecutiveFailures_ = 0;
 };
 
 } // namespace korvo::recorder

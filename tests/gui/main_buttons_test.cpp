@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
@@ -179,6 +180,30 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
             QVERIFY(app_.state().frame == before);
         }
         QVERIFY(requestsSinceStart().isEmpty());
+    }
+
+    void fileEditedByHandIsReadAndWhatIsNoFileIsNotWritten() {
+        QVERIFY(StartOverTcp());
+        Click(main().RBTFile);
+        QFile edited(file("edited.ini"));
+        QVERIFY(edited.open(QIODevice::WriteOnly));
+        edited.write("\xEF\xBB\xBF[PARA0]\r\nmy notes for line 3\r\num-Upper-Tolerance = 2750\r\n");
+        edited.close();
+        app_.popups.loadAnswers = {file("edited.ini")};
+        Click(main().BTNGet);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Parameter read from file! (1 line skipped)"));
+        QCOMPARE(upperTolerance()->value(), 2.75);
+
+        // A FIFO where the file would go is neither asked about nor replaced.
+        QVERIFY(::mkfifo(QFile::encodeName(file("pipe.ini")).constData(), 0600) == 0);
+        app_.popups.saveAnswers = {file("pipe.ini")};
+        app_.popups.yesNoAnswers = {true};
+        Click(main().BTNSend);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Parameter saving to file failed!"));
+        QVERIFY(app_.popups.questions.empty());
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(file("pipe.ini")).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void teachAndResetSendTheirOrders() {

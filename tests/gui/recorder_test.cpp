@@ -2,6 +2,7 @@
 // recording byte for byte, the end after the number of samples or at STOP, the overwrite
 // question, unwritable files, the duration displays and the service code.
 #include "app/handlers/recorder_page.h"
+#include "file_size_limit.h"
 #include "shell_fixture.h"
 
 #include <QDoubleSpinBox>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
 
 using korvo::test::RunningApp;
 using korvo::test::SimProcess;
@@ -236,19 +239,78 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
                 rowsBeforeLoss = recording.writer->rowsAppended();
                 return false;
             }
-            if (recording.failedRows < 2) {
+            if (recording.writer->rowsFailed() < 2) {
                 return false;
             }
             Click(page().PICBTNStopRecord);
             return true;
         });
         Click(page().CBTNStartRecord);
-        QVERIFY(recording.failedRows >= 2);
+        QVERIFY(recording.writer->rowsFailed() >= 2);
         QCOMPARE(recording.writer->rowsAppended(), rowsBeforeLoss);
         QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: %1, rows not "
                                                    "written: %2")
                                         .arg(rowsBeforeLoss)
-                                        .arg(recording.failedRows));
+                                        .arg(recording.writer->rowsFailed()));
+    }
+
+    void whatIsNoRegularFileIsNeitherChosenNorWritten() {
+        QVERIFY(StartApp(korvo::test::WindowSettings()));
+        auto& s = app_.state();
+        const QString pipe = file("pipe.dat");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString refused = QStringLiteral("Recorder: cannot write to %1: it is a FIFO (named "
+                                               "pipe), not a regular file!")
+                                    .arg(pipe);
+        const QString before = s.recorderFile;
+        app_.popups.saveAnswers = {pipe};
+        app_.popups.yesNoAnswers = {true};
+        Click(page().PICBTNrecfile);
+        QVERIFY(app_.popups.questions.empty());
+        QCOMPARE(s.recorderFile, before);
+        QCOMPARE(app_.mainStatus(), refused);
+
+        // Named some other way (an earlier choice, since replaced): START refuses it too.
+        s.recorderFile = pipe;
+        Plan(3, 0.02);
+        Click(page().CBTNStartRecord);
+        QVERIFY(!s.recorderActive);
+        QCOMPARE(app_.mainStatus(), refused);
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    void aFullDiskEndsTheRecordingAfterThreeFailedRowsInARow() {
+        QVERIFY(StartOverTcp());
+        auto& s = app_.state();
+        s.recorderFile = file("full.dat");
+        Plan(1000, 0.02);
+        auto& recording = korvo::app::RecordingOf(context());
+        // The disk fills after two rows and stays full; the recording has to end by itself.
+        std::unique_ptr<korvo::testing::FileSizeLimit> full;
+        WhileRecording([&] {
+            if (recording.writer && recording.writer->rowsAppended() >= 2) {
+                full = std::make_unique<korvo::testing::FileSizeLimit>(
+                    static_cast<rlim_t>(QFileInfo(file("full.dat")).size()));
+                return true;
+            }
+            return false;
+        });
+        Click(page().CBTNStartRecord);
+        full.reset();
+        QVERIFY(!s.recorderActive);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
+        const qint64 rows = recording.writer->rowsAppended();
+        QCOMPARE(recording.writer->rowsFailed(), qint64{3});
+        QCOMPARE(app_.mainStatus(),
+                 QStringLiteral("Recorder stopped: write failed! SAMPLES: %1, rows not written: 3")
+                     .arg(rows));
+        // The rows written before stay whole.
+        const QByteArray bytes = Read(file("full.dat"));
+        QCOMPARE(bytes.count("\r\n"), 10 + rows);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QVERIFY(page().CBTNStartRecord->isEnabled());
     }
 
     void durationDisplaysFollowTheEdits_data() {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -198,6 +199,54 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(app_.panels().ConnectPanel().StringPortNumber->text(),
                  QString::number(sim_.tcpPort()));
         QCOMPARE(app_.panels().ConnectPanel().DROPlinkType->currentIndex(), 1);
+    }
+
+    void settingsWithBadLinesAreReadAndKeptBeforeTheFirstSave() {
+        QVERIFY(sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, logFile()));
+        const QString settings = korvo::test::SettingsFile(dir_->path());
+        const QString backup = settings + QStringLiteral(".bak");
+        // Edited by hand: a byte-order mark, a note, NUL bytes; the address and port are good.
+        const QByteArray old = "\xEF\xBB\xBF[CONNECTION]\r\nCOMM TYPE = 1\r\nRS232 PORT = 7\r\n"
+                               "IP ADDRESS = 127.0.0.1\r\nPORT NUMBER = " +
+                               QByteArray::number(sim_.tcpPort()) + "\r\nthe sensor on line 3\r\n" +
+                               QByteArray("\0\0\r\n", 4) +
+                               "[APPLICATION]\r\nZoom button-state = 1\r\n";
+        QFile f(settings);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+
+        QVERIFY(app_.Start(dir_->path()));
+        QCOMPARE(app_.startResult, 1);
+        const QString note = QStringLiteral(
+            "DX-MS-Rivev.ini: 2 lines skipped - kept as DX-MS-Rivev.ini.bak before it is "
+            "overwritten");
+        QCOMPARE(app_.mainStatus(), note);
+        QCOMPARE(app_.panels().TSDPANEL().statusLine->text(), note);
+        QVERIFY(app_.panels().ConnectPanel().statusBox->toPlainText().contains(note));
+        QCOMPARE(app_.panels().ConnectPanel().NUMrs232comport->value(), 7);
+        QVERIFY(app_.panels().PANEL().TOGGBTNZoom->isChecked());
+        QVERIFY(!QFile::exists(backup));
+
+        QVERIFY(Panel(korvo::ui::PanelId::PANEL)->close());
+        QFile kept(backup);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
+        const auto saved = korvo::params::LoadSettings(settings.toStdString());
+        QVERIFY(saved.read());
+        QVERIFY(saved.skipped.empty());
+        QCOMPARE(saved.settings.ipAddress, std::string("127.0.0.1"));
+        QCOMPARE(saved.settings.tcpPort, std::to_string(sim_.tcpPort()));
+        QCOMPARE(saved.settings.comPort, 7);
+        QVERIFY(saved.settings.zoom);
+
+        // Read whole the next time: nothing to say, and the kept copy stays the old file.
+        app_.app.reset();
+        QVERIFY(app_.Start(dir_->path()));
+        QVERIFY(app_.mainStatus() != note);
+        QVERIFY(Panel(korvo::ui::PanelId::PANEL)->close());
+        QVERIFY(kept.seek(0));
+        QCOMPARE(kept.readAll(), old);
     }
 
     void missingSettingsFileLeavesStartValuesInTheFields() {

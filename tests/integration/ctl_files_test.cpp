@@ -2,15 +2,19 @@
 #include "support/sim_process.h"
 #include "support/temp_files.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 using korvo::testing::CtlRun;
 using korvo::testing::LinkKind;
 using korvo::testing::RunCtl;
+using korvo::testing::RunCtlWithFileSizeLimit;
 using korvo::testing::SimProcess;
 using korvo::testing::TempFiles;
 
@@ -160,6 +164,103 @@ TEST_F(CtlFileTest, RecordWritesNoFileWhenTheHeaderSourcesCannotBeRead) {
         Ctl({"record", "-o", files_.Path("rec.dat"), "--interval", "0", "--samples", "3"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.LastErrLine(), "CALIB-Read-Error:Timeout TCP-Server-error!");
+    EXPECT_FALSE(files_.Exists("rec.dat"));
+}
+
+// What stands at a name, for telling whether a refused write left it alone.
+QString Shape(const QString& path) {
+    struct stat st {};
+    const QFileInfo info(path);
+    const QString link = info.isSymLink() ? "link to " + info.symLinkTarget() + ", " : QString();
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return link + "nothing";
+    }
+    return link + QString::number(st.st_mode & S_IFMT, 8) + ", " + QString::number(st.st_size);
+}
+
+TEST_F(CtlFileTest, OutputGoesOnlyToRegularFilesOrNewNamesAndNothingElseIsTouched) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files_.Path("fifo.dat")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(files_.Path("")).mkdir("folder.dat"));
+    // Links, so that a writer that wrongly replaced the name would replace only the link.
+    ASSERT_TRUE(QFile::link("/dev/full", files_.Path("full.dat")));
+    ASSERT_TRUE(QFile::link(files_.Path("nowhere.dat"), files_.Path("dangling.dat")));
+    struct Case {
+        const char* name;
+        const char* kind;
+    };
+    for (const Case c :
+         {Case{"fifo.dat", "a FIFO (named pipe)"}, Case{"folder.dat", "a folder"},
+          Case{"full.dat", "a device"}, Case{"dangling.dat", "a link that ends nowhere"}}) {
+        const QString path = files_.Path(c.name);
+        const QString before = Shape(path);
+        const QByteArray why = "cannot write to " + QFile::encodeName(path) + ": it is " + c.kind +
+                               ", not a regular file\n";
+        const CtlRun record = Ctl({"record", "-o", path, "--interval", "0", "--samples", "2"});
+        EXPECT_EQ(record.exitCode, 1) << c.name;
+        EXPECT_EQ(record.LastErrLine(), "Recorder file is not a regular file - not written!");
+        EXPECT_TRUE(record.err.contains(why)) << record.err.toStdString();
+        const CtlRun get = Ctl({"get", "--source", "ram", "-o", path});
+        EXPECT_EQ(get.exitCode, 1) << c.name;
+        EXPECT_EQ(get.LastErrLine(), "Parameter saving to file failed!");
+        EXPECT_TRUE(get.err.contains(why)) << get.err.toStdString();
+        EXPECT_EQ(Shape(path), before) << c.name;
+    }
+    EXPECT_FALSE(files_.Exists("nowhere.dat"));
+    // Refused before anything was asked of the sensor.
+    EXPECT_TRUE(RequestedOrders().isEmpty());
+}
+
+TEST_F(CtlFileTest, ALinkToARegularFileIsWrittenThroughAndStaysALink) {
+    ASSERT_TRUE(files_.Write("target.dat", "old content that must go\r\n"));
+    ASSERT_TRUE(QFile::link(files_.Path("target.dat"), files_.Path("link.dat")));
+    const CtlRun run =
+        Ctl({"record", "-o", files_.Path("link.dat"), "--interval", "0", "--samples", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(files_.Path("link.dat")).isSymLink());
+    const QByteArray file = files_.Read("target.dat");
+    EXPECT_TRUE(file.startsWith("Date:\t")) << file.toStdString();
+    EXPECT_EQ(file.mid(file.indexOf("VAL-PIX\r\n") + 9).count("\r\n"), 2);
+
+    ASSERT_EQ(Ctl({"get", "--source", "ram", "-o", files_.Path("link.dat")}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(files_.Path("link.dat")).isSymLink());
+    EXPECT_TRUE(files_.Read("target.dat").startsWith("[PARA0]\r\n"));
+}
+
+TEST_F(CtlFileTest, ARecordingOnAFullDiskStopsAfterThreeFailedRowsAndKeepsWhatWasWritten) {
+    // Room for the header and a row or two, the way a disk fills during a recording.
+    const QString path = files_.Path("rec.dat");
+    ASSERT_EQ(Ctl({"record", "-o", path, "--interval", "0", "--samples", "2"}).exitCode, 0);
+    const QByteArray roomy = files_.Read("rec.dat");
+    const qsizetype header = roomy.indexOf("VAL-PIX\r\n") + 9;
+    ASSERT_GT(header, 9);
+    const CtlRun full = RunCtlWithFileSizeLimit(
+        sim_->CtlLinkArgs() +
+            QStringList{"record", "-o", path, "--interval", "0", "--samples", "9"},
+        roomy.size());
+    ASSERT_TRUE(full.finished);
+    EXPECT_EQ(full.exitCode, 1);
+    const QRegularExpression closing(
+        "\\ARecorder stopped: write failed! SAMPLES: (\\d+), rows not written: 3\\z");
+    const auto match = closing.match(full.LastErrLine());
+    ASSERT_TRUE(match.hasMatch()) << full.err.toStdString();
+    const QByteArray file = files_.Read("rec.dat");
+    const QByteArray rows = file.mid(header);
+    EXPECT_GE(match.captured(1).toInt(), 1);
+    EXPECT_EQ(rows.count("\r\n"), match.captured(1).toInt()) << file.toStdString();
+    EXPECT_TRUE(rows.endsWith("\r\n"));
+    EXPECT_EQ(match.captured(1).toInt(), 2) << "room was left for two rows";
+    EXPECT_EQ(file.left(header).mid(file.indexOf("Setpoint")),
+              roomy.left(header).mid(roomy.indexOf("Setpoint")));
+}
+
+TEST_F(CtlFileTest, AHeaderThatDoesNotFitLeavesNoFileBehind) {
+    const CtlRun full = RunCtlWithFileSizeLimit(
+        sim_->CtlLinkArgs() + QStringList{"record", "-o", files_.Path("rec.dat"), "--interval", "0",
+                                          "--samples", "3"},
+        20);
+    ASSERT_TRUE(full.finished);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.LastErrLine().startsWith("Recorder file cannot be written: "));
     EXPECT_FALSE(files_.Exists("rec.dat"));
 }
 

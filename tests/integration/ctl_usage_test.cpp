@@ -76,4 +76,20 @@ TEST(CtlUsage, HelpPrintsTheUsageAndSucceeds) {
     }
 }
 
+TEST(CtlUsage, CountStatesItsRealMaximumInTheMessageAndTheUsage) {
+    const QStringList link{"--tcp", "127.0.0.1:1"};
+    for (const char* command : {"measure", "video"}) {
+        const CtlRun over = RunCtl(link + QStringList{command, "--count", "1000000001"});
+        EXPECT_EQ(over.exitCode, 2) << command;
+        EXPECT_EQ(over.LastErrLine(),
+                  "korvo-ctl: --count needs a number of frames from 1 to 1000000000")
+            << command;
+        EXPECT_TRUE(over.err.contains("--count N: 1 to 1000000000 frames, default 1")) << command;
+        // The maximum itself is no usage error: the run goes on to the link, which is not there.
+        const CtlRun most = RunCtl(link + QStringList{command, "--count", "1000000000"});
+        EXPECT_EQ(most.exitCode, 1) << command << ": " << most.err.toStdString();
+        EXPECT_FALSE(most.err.contains("Usage: korvo-ctl")) << command;
+    }
+}
+
 } // namespace

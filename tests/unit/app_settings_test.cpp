@@ -83,9 +83,100 @@ TEST_F(AppSettingsTest, MissingOrBrokenFileGivesTheStartValues) {
     EXPECT_EQ(missing.settings.tcpPort, "10001");
     EXPECT_FALSE(missing.Maximise() || missing.RestorePosition() || missing.RestoreSize());
 
-    const SettingsLoad broken = LoadText("[CONNECTION]\r\nCOMM TYPE = 1\r\n\x7f\x7f\r\n");
-    EXPECT_EQ(broken.status, IniLoadStatus::NotIni);
+    // A file far too large to be a settings file; a junk line no longer costs the whole file
+    // (SettingsBadLines below).
+    const SettingsLoad broken =
+        LoadText("[CONNECTION]\r\nCOMM TYPE = 1\r\n" + std::string(2 * 1024 * 1024, ';'));
+    EXPECT_EQ(broken.status, IniLoadStatus::TooLarge);
     EXPECT_EQ(broken.settings, AppSettings{});
+}
+
+struct BadLinesCase {
+    const char* name;
+    std::string text;
+    std::size_t skipped;
+};
+
+using namespace std::string_literals;
+
+// The operator's address and port sit among lines the reader cannot use.
+const std::string kConnectionLines = "COMM TYPE = 1\r\nRS232 PORT = 5\r\n"
+                                     "IP ADDRESS = 192.168.0.40\r\nPORT NUMBER = 4001\r\n";
+
+class SettingsBadLines : public AppSettingsTest,
+                         public ::testing::WithParamInterface<BadLinesCase> {};
+
+TEST_P(SettingsBadLines, GoodLinesAreReadAndTheOthersCountedForTheNote) {
+    const SettingsLoad load = LoadText(GetParam().text);
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(load.skipped.size(), GetParam().skipped);
+    EXPECT_EQ(load.settings.commType, link::CommType::Tcp);
+    EXPECT_EQ(load.settings.comPort, 5);
+    EXPECT_EQ(load.settings.ipAddress, "192.168.0.40");
+    EXPECT_EQ(load.settings.tcpPort, "4001");
+    EXPECT_TRUE(load.hasZoom && load.settings.zoom);
+    EXPECT_EQ(load.KeepOldFileBeforeSave(), GetParam().skipped > 0);
+    const std::string note = DescribeSettingsLoad(file, load);
+    if (GetParam().skipped == 0) {
+        EXPECT_EQ(note, "");
+    } else {
+        EXPECT_EQ(note, "DX-MS-Rivev.ini: " + std::to_string(GetParam().skipped) +
+                            (GetParam().skipped == 1 ? " line" : " lines") +
+                            " skipped - kept as DX-MS-Rivev.ini.bak before it is overwritten");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsBadLines,
+    ::testing::Values(BadLinesCase{"ByteOrderMark",
+                                   "\xEF\xBB\xBF[CONNECTION]\r\n" + kConnectionLines +
+                                       "[APPLICATION]\r\nZoom button-state = 1\r\n",
+                                   0},
+                      BadLinesCase{"KeyWithoutEquals",
+                                   "[CONNECTION]\r\nRS232 BAUDRATE 2\r\n" + kConnectionLines +
+                                       "[APPLICATION]\r\nZoom button-state = 1\r\n",
+                                   1},
+                      BadLinesCase{"JunkLines",
+                                   "[CONNECTION]\r\n" + kConnectionLines + "\x7F\x7F\r\n}}}\r\n" +
+                                       "[APPLICATION]\r\nZoom button-state = 1\r\n",
+                                   2},
+                      BadLinesCase{"NulBytes",
+                                   "[CONNECTION]\r\n" + kConnectionLines +
+                                       "[APPLICATION]\r\nZoom button-state = 1\r\n\0\0\0\0"s,
+                                   1},
+                      BadLinesCase{"EverythingAtOnce",
+                                   "\xEF\xBB\xBF[CONNECTION]\r\nwhat is this\r\n" +
+                                       kConnectionLines +
+                                       "\0\r\n[APPLICATION\r\nPanel max = 1\r\n[APPLICATION]\r\n"
+                                       "Zoom button-state = 1\r\n"s,
+                                   4}),
+    [](const ::testing::TestParamInfo<BadLinesCase>& info) { return info.param.name; });
+
+TEST_F(AppSettingsTest, AFileThatCannotBeReadAtAllIsNamedAndKept) {
+    std::filesystem::create_directory(file);
+    const SettingsLoad load = LoadSettings(file);
+    EXPECT_EQ(load.status, IniLoadStatus::Unreadable);
+    EXPECT_TRUE(load.KeepOldFileBeforeSave());
+    EXPECT_EQ(DescribeSettingsLoad(file, load),
+              "DX-MS-Rivev.ini not read (file cannot be read), start values used - kept as "
+              "DX-MS-Rivev.ini.bak before it is overwritten");
+    // A folder cannot be copied as the old file, so nothing may be written over it.
+    EXPECT_FALSE(BackUpSettingsFile(file));
+
+    const SettingsLoad missing = LoadSettings(dir / "none.ini");
+    EXPECT_FALSE(missing.KeepOldFileBeforeSave());
+    EXPECT_EQ(DescribeSettingsLoad(dir / "none.ini", missing), "");
+}
+
+TEST_F(AppSettingsTest, BackupIsAByteCopyBesideTheFileReplacingAnOlderOne) {
+    const std::string old = "\xEF\xBB\xBF[CONNECTION]\r\nIP ADDRESS = 10.1.1.1\r\n\0junk"s;
+    WriteAll(file, old);
+    WriteAll(dir / "DX-MS-Rivev.ini.bak", "older copy");
+    EXPECT_EQ(SettingsBackupPath(file), dir / "DX-MS-Rivev.ini.bak");
+    ASSERT_TRUE(BackUpSettingsFile(file));
+    EXPECT_EQ(ReadAll(dir / "DX-MS-Rivev.ini.bak"), old);
+    EXPECT_EQ(ReadAll(file), old);
+    EXPECT_FALSE(BackUpSettingsFile(dir / "none.ini"));
 }
 
 struct ConnectionCase {

@@ -3,7 +3,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvo::params {
 namespace {
@@ -133,6 +135,59 @@ INSTANTIATE_TEST_SUITE_P(
                       BadText{std::string("[S]\r\nk = a\0b\r\n", 13), 2}, // NUL byte
                       BadText{std::string("\x89PNG\r\n\x1a\n\0\0", 10), 1},
                       BadText{"[S]\rk = 1\r", 1})); // CR alone does not end a line
+
+struct SkipCase {
+    std::string text;
+    std::vector<std::size_t> skippedLines;
+    std::vector<bool> notText;
+    std::optional<std::int64_t> k; // S/k afterwards
+};
+
+class IniReadSkips : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(IniReadSkips, LinesItCannotUseAreListedAndTheRestIsRead) {
+    const IniReading reading = ReadIniText(GetParam().text);
+    std::vector<std::size_t> lines;
+    std::vector<bool> notText;
+    for (const IniSkippedLine& skipped : reading.skipped) {
+        lines.push_back(skipped.line);
+        notText.push_back(skipped.notText);
+        EXPECT_FALSE(skipped.reason.empty());
+    }
+    EXPECT_EQ(lines, GetParam().skippedLines);
+    EXPECT_EQ(notText, GetParam().notText);
+    EXPECT_EQ(reading.document.GetInt("S", "k"), GetParam().k);
+    // The strict reader refuses at the first of them.
+    const IniParseResult strict = ParseIni(GetParam().text);
+    EXPECT_EQ(strict.document.has_value(), lines.empty());
+    EXPECT_EQ(strict.errorLine, lines.empty() ? 0 : lines.front());
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniReadSkips,
+    ::testing::Values(
+        SkipCase{"\xEF\xBB\xBF[S]\r\nk = 1\r\n", {}, {}, 1},
+        SkipCase{"[S]\r\nstray words\r\nk = 2\r\n", {2}, {false}, 2},
+        SkipCase{"k = 0\r\n[S]\r\n = 9\r\nk = 3\r\n", {1, 3}, {false, false}, 3},
+        SkipCase{"[S]\r\nk = 4\r\n[T\r\nk = 5\r\n[U] x\r\nk = 6\r\n",
+                 {3, 4, 5, 6},
+                 {false, false, false, false},
+                 4},
+        SkipCase{"[S]\r\nk = 7\r\n\0\0\0\0\r\n"s, {3}, {true}, 7},
+        SkipCase{"[S]\r\nk = 8\x1B[2J\r\nk = 9\r\n", {2}, {true}, 9},
+        SkipCase{"[S]\r\n\x7F\x7F\r\nk = 10\r\n", {2}, {true}, 10},
+        // Only the start of the text may carry the mark; elsewhere it is part of a name.
+        SkipCase{"[S]\r\n\xEF\xBB\xBFk = 11\r\n", {}, {}, std::nullopt}));
+
+TEST(IniDocument, ControlBytesInAValueAreNotWrittenSoTheFileReadsBackWhole) {
+    IniDocument doc;
+    doc.PutString("S", "k", "a\x1B[31mb\tc\x7F");
+    const IniReading back = ReadIniText(doc.ToText());
+    EXPECT_TRUE(back.skipped.empty());
+    EXPECT_EQ(back.document.GetString("S", "k"), "a [31mb\tc ");
+}
 
 TEST(IniParse, HugeLineAndManyKeysAreHandled) {
     std::string text = "[S]\nlong = " + std::string(900000, 'v') + "\n";

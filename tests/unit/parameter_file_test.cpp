@@ -172,6 +172,77 @@ TEST_F(ParameterFileTest, FileThatCannotBeReadIsNotReportedAsReadAndChangesNothi
     EXPECT_EQ(frame, before);
 }
 
+struct HandEditedCase {
+    const char* name;
+    std::string text;
+    bool read;
+    std::size_t keysApplied;
+    std::size_t linesSkipped;
+    std::uint32_t evalMode;    // PARA0 Eval-Mode afterwards (start value 1)
+    std::uint32_t masterPower; // PARA1 Power afterwards (start value 500)
+};
+
+using namespace std::string_literals;
+
+class ParameterFileHandEdited : public ::testing::TestWithParam<HandEditedCase> {};
+
+TEST_P(ParameterFileHandEdited, ReadsWhatIsReadableAndRefusesOnlyFilesWithoutTheSet) {
+    const HandEditedCase& c = GetParam();
+    TempDir dir;
+    const auto file = dir / "hand.ini";
+    WriteAll(file, c.text);
+    ParameterFrame frame = ParameterFrame::StartValues();
+    const ParameterFileLoad load = LoadParameterFile(file, frame);
+    EXPECT_EQ(load.read(), c.read) << load.detail;
+    EXPECT_EQ(load.keysApplied, c.keysApplied);
+    EXPECT_EQ(load.skipped.size(), c.linesSkipped);
+    EXPECT_EQ(frame.Get(CommonField::EvalMode), c.evalMode);
+    EXPECT_EQ(frame.Get(Sensor::Master, SensorField::Power), c.masterPower);
+    if (!c.read) {
+        EXPECT_FALSE(load.detail.empty());
+        EXPECT_EQ(frame, ParameterFrame::StartValues());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParameterFileHandEdited,
+    ::testing::Values(
+        HandEditedCase{"StrayLine",
+                       "[PARA0]\r\nEval-Mode = 3\r\nmy notes\r\n[PARA1]\r\nPower = 700\r\n", true,
+                       2, 1, 3, 700},
+        HandEditedCase{"KeyWithoutValueSeparator",
+                       "[PARA0]\r\nEval-Mode 3\r\n[PARA1]\r\nPower = 700\r\n", true, 1, 1, 1, 700},
+        HandEditedCase{"ItemBeforeAnySection", "Eval-Mode = 4\r\n[PARA1]\r\nPower = 700\r\n", true,
+                       1, 1, 1, 700},
+        HandEditedCase{"JunkLines", "#!%&\r\n[PARA0]\r\nEval-Mode = 2\r\n}}}\r\n= 5\r\n", true, 1,
+                       3, 2, 500},
+        HandEditedCase{"ByteOrderMark", "\xEF\xBB\xBF[PARA0]\r\nEval-Mode = 3\r\n", true, 1, 0, 3,
+                       500},
+        HandEditedCase{"UnknownSectionAndKey",
+                       "[EXTRA]\r\nPower = 9\r\n[PARA1]\r\nColour = red\r\nPower = 700\r\n", true,
+                       1, 0, 1, 700},
+        // PARA1 and PARA2 share their keys: items under a broken section line must not
+        // land in the section before it.
+        HandEditedCase{"BrokenSectionLine", "[PARA1]\r\nPower = 700\r\n[PARA2\r\nPower = 9\r\n",
+                       true, 1, 2, 1, 700},
+        HandEditedCase{"NoKeyOfTheSet", "[EXTRA]\r\nEval-Mode = 3\r\n[PARA0]\r\nColour = 1\r\n",
+                       false, 0, 0, 1, 500},
+        HandEditedCase{"KeysWithoutIntegers", "[PARA0]\r\nEval-Mode = three\r\n", false, 0, 0, 1,
+                       500},
+        HandEditedCase{"EmptyFile", "", false, 0, 0, 1, 500},
+        HandEditedCase{"PlainProse", "These are my sensor settings.\nEval-Mode is three.\n", false,
+                       0, 0, 1, 500},
+        HandEditedCase{"NulByte", "[PARA0]\r\nEval-Mode = 3\r\n\0\r\n"s, false, 0, 0, 1, 500},
+        HandEditedCase{"Binary",
+                       "\x7F"
+                       "ELF\x02\x01\x01\0\0\0[PARA0]\nEval-Mode = 3\n"s,
+                       false, 0, 0, 1, 500},
+        HandEditedCase{"Utf16Text",
+                       "[\0P\0A\0R\0A\0"
+                       "0\0]\0\r\0\n\0"s,
+                       false, 0, 0, 1, 500}),
+    [](const ::testing::TestParamInfo<HandEditedCase>& info) { return info.param.name; });
+
 TEST_F(ParameterFileTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
     WriteAll(file, "old\r\n");
     bool saved = true;

@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace korvo::recorder {
 namespace {
@@ -152,6 +153,88 @@ TEST_F(RecorderWriterTest, FailedRowIsNotCountedAndLeavesNoPartialLine) {
     EXPECT_EQ(writer.rowsAppended(), 1);
     EXPECT_EQ(testing::ReadAll(writer.path()), before);
 }
+
+TEST_F(RecorderWriterTest, WritingThatKeepsFailingEndsTheRecordingAfterThreeRowsInARow) {
+    const RecorderHeaderValues values{"01-02-2024", "00:00:01", 2.0, 0};
+    ASSERT_TRUE(writer.AppendHeader(RecorderHeaderVariant::Main, values, frame, record, record));
+    ASSERT_TRUE(writer.AppendRow(Frame(1, 2, 3, 4, 5, 6, 7, 8)));
+    const std::string written = testing::ReadAll(writer.path());
+    // The disk is full: nothing more fits. One failure, then one that heals, does not end it;
+    // kMaxConsecutiveFailedRows in a row do.
+    std::vector<bool> failing;
+    {
+        testing::FileSizeLimit full(written.size());
+        EXPECT_FALSE(writer.AppendRow(Frame(2, 2, 2, 2, 2, 2, 2, 2)));
+        failing.push_back(writer.WriteFailing());
+    }
+    ASSERT_TRUE(writer.AppendRow(Frame(3, 3, 3, 3, 3, 3, 3, 3)));
+    failing.push_back(writer.WriteFailing());
+    const std::string healed = testing::ReadAll(writer.path());
+    {
+        testing::FileSizeLimit full(healed.size());
+        for (int i = 0; i < kMaxConsecutiveFailedRows; ++i) {
+            EXPECT_FALSE(writer.AppendRow(Frame(4, 4, 4, 4, 4, 4, 4, 4)));
+            failing.push_back(writer.WriteFailing());
+        }
+    }
+    EXPECT_EQ(failing, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(writer.rowsAppended(), 2);
+    EXPECT_EQ(writer.rowsFailed(), 4);
+    // The rows already written stay whole.
+    EXPECT_EQ(testing::ReadAll(writer.path()), written + "3\t3\t3\t3\t3\t3\t3\t3\r\n");
+    EXPECT_EQ(
+        RecordingClosingText(RecordingEnd::WriteFailed, writer.rowsAppended(), writer.rowsFailed()),
+        "Recorder stopped: write failed! SAMPLES: 2, rows not written: 4");
+    writer.ResetRowCount();
+    EXPECT_FALSE(writer.WriteFailing());
+    EXPECT_EQ(writer.rowsFailed(), 0);
+}
+
+TEST_F(RecorderWriterTest, AHeaderThatCannotBeWrittenLeavesNoEmptyFileBehind) {
+    bool begun = true;
+    {
+        testing::FileSizeLimit full(0);
+        begun = writer.AppendHeader(RecorderHeaderVariant::Main, {}, frame, record, record);
+    }
+    EXPECT_FALSE(begun);
+    EXPECT_FALSE(std::filesystem::exists(writer.path()));
+    EXPECT_EQ(dir.EntryCount(), 0U);
+
+    // A file that was there before (an earlier recording) is kept as it was.
+    testing::WriteAll(writer.path(), "earlier recording\r\n");
+    {
+        testing::FileSizeLimit full(19);
+        begun = writer.AppendHeader(RecorderHeaderVariant::Main, {}, frame, record, record);
+    }
+    EXPECT_FALSE(begun);
+    EXPECT_EQ(testing::ReadAll(writer.path()), "earlier recording\r\n");
+}
+
+struct ClosingCase {
+    RecordingEnd end;
+    std::int64_t written;
+    std::int64_t failed;
+    const char* text;
+};
+
+class RecordingClosing : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(RecordingClosing, SaysWhyAndHowManyRowsReachedTheFile) {
+    const ClosingCase& c = GetParam();
+    EXPECT_EQ(RecordingClosingText(c.end, c.written, c.failed), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordingClosing,
+    ::testing::Values(
+        ClosingCase{RecordingEnd::Stopped, 3, 0, "Recorder stopped! SAMPLES: 3"},
+        ClosingCase{RecordingEnd::Stopped, 0, 0, "Recorder stopped! SAMPLES: 0"},
+        ClosingCase{RecordingEnd::Stopped, 7, 2,
+                    "Recorder stopped! SAMPLES: 7, rows not written: 2"},
+        ClosingCase{RecordingEnd::WriteFailed, 0, 3,
+                    "Recorder stopped: write failed! SAMPLES: 0, rows not written: 3"},
+        ClosingCase{RecordingEnd::WriteFailed, 32767, 999,
+                    "Recorder stopped: write failed! SAMPLES: 32767, rows not written: 999"}));
 
 TEST(RecorderWriter, UnwritablePathReportsFailure) {
     testing::TempDir dir;

@@ -3,6 +3,7 @@
 #include "frame_text.h"
 #include "link/commands.h"
 #include "link/device_check.h"
+#include "link/escaped_text.h"
 
 #include <algorithm>
 #include <iostream>
@@ -33,14 +34,8 @@ class CheckReport final : public link::DeviceCheckObserver {
 };
 
 std::string PrintableText(std::span<const std::uint8_t> raw) {
-    std::string text;
-    for (const std::uint8_t byte : raw) {
-        if (byte == 0) {
-            break;
-        }
-        text += (byte >= 0x20 && byte < 0x7F) ? static_cast<char>(byte) : '?';
-    }
-    return text;
+    const std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
+    return link::EscapeControlBytes(text.substr(0, std::min(text.find('\0'), text.size())));
 }
 
 void PrintHardware(const link::DeviceState& device) {

@@ -4,21 +4,24 @@
 #include "link/measurement_request.h"
 #include "link/parameter_transfer.h"
 #include "recorder/recorder_file.h"
+#include "recorder/recording_end.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
+#include <string_view>
 
 namespace korvo::ctl {
 
 namespace {
 
+// The usage text names this maximum.
 constexpr long long kMaxCount = 1'000'000'000;
 // The header writes the number of samples as a signed 16-bit value.
 constexpr long long kMaxRecordSamples = 32767;
 constexpr double kMaxIntervalSeconds = 86400.0;
+constexpr std::string_view kNotRegularFileText =
+    "Recorder file is not a regular file - not written!";
 
 int RunMeasure(Session& s, long long count) {
     for (long long i = 0; i < count; ++i) {
@@ -75,23 +78,28 @@ bool ReadHeaderSources(Session& s) {
 }
 
 int RunRecord(Session& s, const RecordRequest& request) {
-    if (!ReadHeaderSources(s)) {
+    const auto output = WritableOutput(s, request.path, kNotRegularFileText);
+    if (!output || !ReadHeaderSources(s)) {
         return kExitFailed;
     }
     // Like confirming the overwrite question: the file starts afresh.
-    std::error_code ignored;
-    std::filesystem::remove(request.path, ignored);
-    recorder::RecorderFileWriter writer(request.path);
+    if (!params::RemoveOutputFile(*output)) {
+        s.Status().Set("Recorder file cannot be written: " + request.path);
+        return kExitFailed;
+    }
+    recorder::RecorderFileWriter writer(output->target);
     if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, HeaderValues(request), s.frame,
                              s.masterRecord, s.slaveRecord)) {
         s.Status().Set("Recorder file cannot be written: " + request.path);
         return kExitFailed;
     }
-    // Samples are due on a fixed grid from the first one, so exchange times do not add up.
+    // Samples are due on a fixed grid from the first one, so exchange times do not add up. A
+    // row that did not reach the file is taken again at the next sample, as on the panel.
     QElapsedTimer sinceStart;
     sinceStart.start();
-    for (int i = 0; i < request.samples; ++i) {
-        const auto due = static_cast<qint64>(i * request.intervalSeconds * 1000.0);
+    for (long long i = 0; writer.rowsAppended() < request.samples; ++i) {
+        const auto due =
+            static_cast<qint64>(static_cast<double>(i) * request.intervalSeconds * 1000.0);
         const qint64 waitMs = due - sinceStart.elapsed();
         if (waitMs > 0) {
             s.Pause(static_cast<double>(waitMs) / 1000.0);
@@ -99,10 +107,14 @@ int RunRecord(Session& s, const RecordRequest& request) {
         if (!Succeeded(link::RequestMeasurement(s.Link(), s.measurement))) {
             return kExitFailed;
         }
-        if (!writer.AppendRow(s.measurement)) {
-            s.Status().Set("Recorder file cannot be written: " + request.path);
+        if (!writer.AppendRow(s.measurement) && writer.WriteFailing()) {
+            s.Status().Set(recorder::RecordingClosingText(
+                recorder::RecordingEnd::WriteFailed, writer.rowsAppended(), writer.rowsFailed()));
             return kExitFailed;
         }
+    }
+    if (writer.rowsFailed() > 0) {
+        s.Note(recorder::RecordingCountsText(writer.rowsAppended(), writer.rowsFailed()));
     }
     return kExitOk;
 }
@@ -120,7 +132,7 @@ Prepared PrepareFrameLoop(std::span<const std::string> args, int (*run)(Session&
     }
     const auto count = CountOption(parsed);
     if (!count) {
-        return Refuse("--count needs a number of frames of at least 1");
+        return Refuse("--count needs a number of frames from 1 to " + std::to_string(kMaxCount));
     }
     return Prepared{[run, n = *count](Session& s) { return run(s, n); }, {}};
 }

@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kSaveFailedText = "Parameter saving to file failed!";
 constexpr std::string_view kNotReadText = "Parameter not read from file!";
+// A hand-edited file may have many stray lines; the first few say what kind they are.
+constexpr std::size_t kSkippedLinesListed = 3;
 
 std::optional<params::ParameterSource> MemoryNamed(const std::string* name) {
     if (name != nullptr && *name == "ram") {
@@ -25,6 +27,10 @@ std::optional<params::ParameterSource> MemoryNamed(const std::string* name) {
 }
 
 int RunGet(Session& s, params::ParameterSource source, const std::string& outPath) {
+    // Checked before the exchange, so that a refused name costs nothing on the link.
+    if (!outPath.empty() && !WritableOutput(s, outPath, kSaveFailedText)) {
+        return kExitFailed;
+    }
     const link::GetFrameResult result =
         link::GetFrame(s.Link(), source, s.frame, s.curves, link::GetFrameContext{});
     if (!result.frameReceived) {
@@ -50,6 +56,9 @@ int RunSend(Session& s, params::ParameterSource target, const std::string& path)
         s.Note(path + ": " + load.detail);
         s.Status().Set(kNotReadText);
         return kExitFailed;
+    }
+    if (!load.skipped.empty()) {
+        s.Note(path + ": " + params::SkippedLinesText(load.skipped, kSkippedLinesListed));
     }
     // The panel shows a loaded file before it can be sent, and showing sanitises; the sensor
     // gets the same values here.

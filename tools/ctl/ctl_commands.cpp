@@ -14,4 +14,15 @@ const Command* FindCommand(std::string_view name) {
     return nullptr;
 }
 
+std::optional<params::OutputPath> WritableOutput(Session& s, const std::string& path,
+                                                 std::string_view status) {
+    params::OutputPath output = params::ExamineOutputPath(path);
+    if (!output.Writable()) {
+        s.Note(params::RefusedOutputText(path, output.kind));
+        s.Status().Set(status);
+        return std::nullopt;
+    }
+    return output;
+}
+
 } // namespace korvo::ctl

@@ -3,6 +3,7 @@
 // usage error) without touching the link; the runner then does the work on an open session.
 #include "ctl_options.h"
 #include "ctl_session.h"
+#include "params/output_path.h"
 
 #include <functional>
 #include <optional>
@@ -37,6 +38,11 @@ std::span<const Command> MeasurementCommands();
 std::span<const Command> CalibrationCommands();
 
 const Command* FindCommand(std::string_view name);
+
+// Where a command writes a file: a regular file or a new name. Otherwise says on stderr what
+// stands there, sets `status` and gives the name back empty; nothing at the name is touched.
+std::optional<params::OutputPath> WritableOutput(Session& s, const std::string& path,
+                                                 std::string_view status);
 
 // Exit code of a core operation's 1/0-or-negative result.
 inline int ExitFor(bool succeeded) {

@@ -14,6 +14,7 @@ constexpr std::string_view kUsage =
   send --target ram|eeprom FILE           file keys applied over the start values, then sent
   measure [--count N]                     one recorder data row per frame on stdout
   video [--count N]                       per frame two lines of 128 tab-separated samples
+                                          --count N: 1 to 1000000000 frames, default 1
   record -o FILE --interval S --samples N recorder file, main variant header, N rows
   calib read | calib write [--records] [--master FILE] [--slave FILE]
   baud INDEX

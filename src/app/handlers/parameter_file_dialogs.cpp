@@ -1,10 +1,12 @@
 #include "app/handlers/parameter_file_dialogs.h"
 
 #include "app/app_context.h"
+#include "params/output_path.h"
 #include "params/parameter_file.h"
 
 #include <QFileInfo>
 #include <filesystem>
+#include <string>
 
 namespace korvo::app {
 namespace {
@@ -58,7 +60,13 @@ void SaveParameterFileWithDialog(AppContext& context) {
         return;
     }
     const QString path = WithIniSuffix(*chosen);
-    if (!QFileInfo::exists(path)) {
+    const params::OutputPath output = params::ExamineOutputPath(ToPath(path));
+    if (!output.Writable()) {
+        // Nothing to ask about: whatever stands there is no parameter file, and it stays.
+        ShowStatus(context, kSaveFailed);
+        return;
+    }
+    if (output.kind == params::OutputPathKind::NewName) {
         // A new file is written without a word; only a failure is reported.
         if (!Save(context, path)) {
             ShowStatus(context, kSaveFailed);
@@ -86,7 +94,10 @@ bool LoadParameterFileWithDialog(AppContext& context) {
         ShowStatus(context, kNotRead);
         return false;
     }
-    ShowStatus(context, kRead);
+    // A stray line of a file edited by hand is skipped; the operator learns it was there.
+    const std::string skipped = params::SkippedLinesText(load.skipped);
+    ShowStatus(context,
+               skipped.empty() ? std::string(kRead) : std::string(kRead) + " (" + skipped + ")");
     return true;
 }
 

@@ -4,14 +4,15 @@
 #include "app/control_sets.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/transfer_loops.h"
+#include "params/output_path.h"
 #include "platform/ui_pause.h"
 #include "recorder/recording_duration.h"
+#include "recorder/recording_end.h"
 #include "ui/event_adapter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,13 @@ std::filesystem::path ToPath(const QString& path) {
 
 void ShowStatus(AppContext& context, const QString& text) {
     context.status.ShowMain(text.toStdString());
+}
+
+// Something other than a regular file stands at the recorder file's name: it stays as it is.
+void ShowRefusedOutput(AppContext& context, const params::OutputPath& output) {
+    ShowStatus(context, QStringLiteral("Recorder: %1!")
+                            .arg(QString::fromStdString(
+                                params::RefusedOutputText(output.target, output.kind))));
 }
 
 // The path goes to the main page's box and to the touch page's twin where that page has one.
@@ -113,15 +121,12 @@ recorder::RecorderHeaderValues MainHeaderValues(AppContext& context) {
     return values;
 }
 
-QString SamplesText(const MainRecording& recording) {
-    const std::int64_t rows = recording.writer ? recording.writer->rowsAppended() : 0;
-    // A running transfer rewrites the status line every cycle, so the rows that failed are
-    // also named in the closing text, which stays.
-    QString text = QStringLiteral("SAMPLES: %1").arg(rows);
-    if (recording.failedRows > 0) {
-        text += QStringLiteral(", rows not written: %1").arg(recording.failedRows);
-    }
-    return text;
+// A running transfer rewrites the status line every cycle, so the rows that failed are also
+// named in the closing text, which stays.
+QString ClosingText(const MainRecording& recording) {
+    const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
+    const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;
+    return QString::fromStdString(recorder::RecordingClosingText(recording.end, written, failed));
 }
 
 void StartRecording(AppContext& context) {
@@ -134,7 +139,12 @@ void StartRecording(AppContext& context) {
                                            "be above 0!"));
         return;
     }
-    recorder::RecorderFileWriter writer(ToPath(s.recorderFile));
+    const params::OutputPath output = params::ExamineOutputPath(ToPath(s.recorderFile));
+    if (!output.Writable()) {
+        ShowRefusedOutput(context, output);
+        return;
+    }
+    recorder::RecorderFileWriter writer(output.target);
     if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, MainHeaderValues(context),
                              s.frame, s.masterRecord, s.slaveRecord)) {
         ShowStatus(context, QStringLiteral("Recorder: cannot write to %1!").arg(s.recorderFile));
@@ -142,7 +152,7 @@ void StartRecording(AppContext& context) {
     }
     recording.writer = std::move(writer);
     recording.samplesWanted = samples;
-    recording.failedRows = 0;
+    recording.end = recorder::RecordingEnd::Stopped;
     s.recorderActive = true;
     SetRecordingInputsUsable(context, false);
     recording.timer.setInterval(static_cast<int>(std::lround(increment * 1000.0)));
@@ -159,7 +169,7 @@ void StartRecording(AppContext& context) {
     const bool linkFailed = context.access.transferState() == TransferState::Failed;
     StopMainRecording(context);
     ShowStatus(context, (linkFailed ? QStringLiteral("Timeout RS232 Line! ") : QString()) +
-                            QStringLiteral("Recorder stopped! ") + SamplesText(recording));
+                            ClosingText(recording));
 }
 
 } // namespace
@@ -187,13 +197,18 @@ void CC_PICBTNrecfile(AppContext& context, int event) {
         return;
     }
     const QString path = QDir::toNativeSeparators(WithDatSuffix(*chosen));
-    if (QFileInfo::exists(path)) {
+    const params::OutputPath output = params::ExamineOutputPath(ToPath(path));
+    if (!output.Writable()) {
+        ShowRefusedOutput(context, output);
+        return;
+    }
+    if (output.kind == params::OutputPathKind::RegularFile) {
         // No keeps the file and the recorder file in use: what the box shows is what is written.
         if (!context.popups.AskYesNo(QStringLiteral("ATTENTION!"),
                                      QStringLiteral("Output-File already exist! - Overwrite ?"))) {
             return;
         }
-        if (!QFile::remove(path)) {
+        if (!params::RemoveOutputFile(output)) {
             ShowStatus(context, QStringLiteral("Recorder: cannot delete %1!").arg(path));
             return;
         }
@@ -247,12 +262,16 @@ void CC_RecorderTimer(AppContext& context, int event) {
     }
     recorder::RecorderFileWriter& writer = *recording.writer;
     // A row that did not reach the file is not counted: the file ends up with the number of
-    // samples asked for, or the operator sees why not.
+    // samples asked for, or the recording ends when writing keeps failing.
     if (!writer.AppendRow(context.state.measurement)) {
-        ++recording.failedRows;
+        if (writer.WriteFailing()) {
+            recording.end = recorder::RecordingEnd::WriteFailed;
+            StopMainRecording(context);
+            return;
+        }
         ShowStatus(context, QStringLiteral("Recorder: row not written to %1! (%2 failed)")
                                 .arg(QString::fromStdWString(writer.path().wstring()))
-                                .arg(recording.failedRows));
+                                .arg(writer.rowsFailed()));
         return;
     }
     if (writer.rowsAppended() >= recording.samplesWanted) {
@@ -269,8 +288,15 @@ void StopMainRecording(AppContext& context) {
         context.access.StopTransfer();
     }
     SetRecordingInputsUsable(context, true);
-    if (wasActive) {
-        ShowStatus(context, QStringLiteral("Recorder stopped! ") + SamplesText(recording));
+    if (!wasActive) {
+        return;
+    }
+    const QString closing = ClosingText(recording);
+    if (context.access.TransferRunning()) {
+        // The transfer that fed the rows goes on and rewrites the line every cycle.
+        context.status.HoldLayout(false, closing.toStdString());
+    } else {
+        ShowStatus(context, closing);
     }
 }
 

@@ -25,7 +25,8 @@ class MainRecording : public QObject {
     QTimer timer;
     std::optional<recorder::RecorderFileWriter> writer;
     std::int64_t samplesWanted = 0;
-    std::int64_t failedRows = 0;
+    // Why the last recording ended; its closing text says so.
+    recorder::RecordingEnd end = recorder::RecordingEnd::Stopped;
     // The recording began the measurement transfer itself and ends it with the last row.
     bool ownsTransfer = false;
 };
@@ -40,7 +41,8 @@ void CC_PICBTNStopRecord(AppContext& context, int event);
 // One tick of the RecorderTimer: one row, or the end of the recording.
 void CC_RecorderTimer(AppContext& context, int event);
 
-// Ends a running main-page recording and says how many rows reached the file.
+// Ends a running main-page recording and says how many rows reached the file and how many
+// did not.
 void StopMainRecording(AppContext& context);
 
 void BindRecorderPage(AppContext& context);

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace korvo::testing {
 
@@ -69,9 +71,9 @@ QString CtlRun::LastErrLine() const {
     return text.section('\n', -1);
 }
 
-CtlRun RunCtl(const QStringList& args, int timeoutMs) {
-    QProcess ctl;
-    ctl.start(KORVO_CTL_PATH, args);
+namespace {
+
+CtlRun Finish(QProcess& ctl, int timeoutMs) {
     CtlRun run;
     run.finished = ctl.waitForStarted() && ctl.waitForFinished(timeoutMs);
     if (!run.finished) {
@@ -82,6 +84,27 @@ CtlRun RunCtl(const QStringList& args, int timeoutMs) {
     run.out = ctl.readAllStandardOutput();
     run.err = ctl.readAllStandardError();
     return run;
+}
+
+} // namespace
+
+CtlRun RunCtl(const QStringList& args, int timeoutMs) {
+    QProcess ctl;
+    ctl.start(KORVO_CTL_PATH, args);
+    return Finish(ctl, timeoutMs);
+}
+
+CtlRun RunCtlWithFileSizeLimit(const QStringList& args, qint64 maxFileBytes) {
+    QProcess ctl;
+    ctl.setChildProcessModifier([maxFileBytes] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(maxFileBytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ctl.start(KORVO_CTL_PATH, args);
+    return Finish(ctl, 60000);
 }
 
 } // namespace korvo::testing

@@ -53,4 +53,8 @@ struct CtlRun {
 
 CtlRun RunCtl(const QStringList& args, int timeoutMs = 60000);
 
+// korvo-ctl with writes past `maxFileBytes` failing in it, the way a full disk makes them
+// fail (RLIMIT_FSIZE; SIGXFSZ ignored, so a write reports EFBIG instead).
+CtlRun RunCtlWithFileSizeLimit(const QStringList& args, qint64 maxFileBytes);
+
 } // namespace korvo::testing

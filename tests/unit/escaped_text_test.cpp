@@ -1,0 +1,70 @@
+#include "calib/calibration_file.h"
+#include "link/device_check.h"
+#include "link/escaped_text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace korvo::link {
+namespace {
+
+using namespace std::string_literals;
+
+struct EscapeCase {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+};
+
+class EscapeControl : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeControl, ControlBytesBecomeEscapesAndTheRestStays) {
+    EXPECT_EQ(EscapeControlBytes(GetParam().bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EscapeControl,
+    ::testing::Values(EscapeCase{"Printable", "KORVO-DX-8-HUB7-3Q.V4.05 2014-10-17 MS",
+                                 "KORVO-DX-8-HUB7-3Q.V4.05 2014-10-17 MS"},
+                      EscapeCase{"Empty", "", ""}, EscapeCase{"BackslashStays", "a\\x41", "a\\x41"},
+                      EscapeCase{"TerminalEscape", "\x1B[2J\x1B]0;owned\x07",
+                                 "\\x1B[2J\\x1B]0;owned\\x07"},
+                      EscapeCase{"LineBreaksAndTab", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
+                      EscapeCase{"NulAndDel", "a\0b\x7F"s, "a\\x00b\\x7F"},
+                      EscapeCase{"MicroSignOfWindows1252", "res = 1.0\xB5m", "res = 1.0\xB5m"},
+                      EscapeCase{"MicroSignInUtf8", "res = 1.0\xC2\xB5m", "res = 1.0\xC2\xB5m"},
+                      EscapeCase{"Utf8Letters", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80",
+                                 "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
+                      EscapeCase{"C1ControlInUtf8",
+                                 "a\xC2\x9B"
+                                 "2Jb",
+                                 "a\\xC2\\x9B2Jb"},
+                      EscapeCase{"SingleC1Byte",
+                                 "a\x9B"
+                                 "2J\x85",
+                                 "a\\x9B2J\\x85"},
+                      EscapeCase{"CutUtf8Character", "a\xE2\x82", "a\xE2\\x82"},
+                      EscapeCase{"OverlongNul", "\xC0\x80", "\xC0\\x80"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
+
+TEST(EscapeControl, FirmwareTextKeepsPrintableBytesAndEscapesTheRest) {
+    EXPECT_EQ(BuildFirmwareText("KORVO\x1B[31m.V4.05 \x1B]2;pwned\x07"),
+              "KORVO\\x1B[31m.V4   \\x1B]2;pwned\\x07");
+    // Escapes do not make the text longer than a status text holds.
+    EXPECT_EQ(BuildFirmwareText("A.B c " + std::string(70, '\x01')).size(), 71U);
+}
+
+TEST(EscapeControl, CalibrationFileWordsAreQuotedEscaped) {
+    testing::TempDir dir;
+    testing::WriteAll(dir / "cal.dat", "\x1B[2J\r\n");
+    calib::CalibrationRecord record = calib::CalibrationRecord::StartValues();
+    calib::LinearisationTable table{};
+    std::string reason;
+    EXPECT_EQ(calib::ReadCalibrationFile(dir / "cal.dat", record, table, &reason), 0);
+    EXPECT_NE(reason.find("\"\\x1B[2J\""), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\x1B'), std::string::npos) << reason;
+}
+
+} // namespace
+} // namespace korvo::link
