@@ -1,6 +1,7 @@
 // Start-up, device check on the panels, close and the settings file, against korvo-sim over
 // TCP and over a pseudo-terminal.
 #include "shell_fixture.h"
+#include "ui/graphs/video_graph.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -282,6 +283,63 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         main->resize(900, 650);
         QTest::mouseDClick(main, Qt::RightButton, {}, QPoint(700, 520));
         QCOMPARE(main->size(), QSize(777, 534));
+    }
+
+    // No video has come yet and no sensor sent its automatic threshold: switching a page from
+    // FIX to AUTO draws the threshold flat at the automatic percentage of the full scale, the
+    // start value 256 without a sensor, the sensor's 1024 after a check of a pair in FIX mode.
+    void switchToAutoBeforeAnyVideoDrawsTheFlatStartLine_data() {
+        QTest::addColumn<bool>("withSensor");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<int>("fullScale");
+        QTest::newRow("no sensor, MASTER") << false << true << 256;
+        QTest::newRow("no sensor, SLAVE") << false << false << 256;
+        QTest::newRow("pair in FIX mode, MASTER") << true << true << 1024;
+        QTest::newRow("pair in FIX mode, SLAVE") << true << false << 1024;
+    }
+
+    void switchToAutoBeforeAnyVideoDrawsTheFlatStartLine() {
+        QFETCH(bool, withSensor);
+        QFETCH(bool, master);
+        QFETCH(int, fullScale);
+        if (withSensor) {
+            QVERIFY(StartSimAndApp({}));
+            QCOMPARE(app_.startResult, 1);
+        } else {
+            QVERIFY(korvo::test::WriteSettings(
+                dir_->path(),
+                korvo::test::SerialDeviceSettings(QStringLiteral("/dev/korvo-none"))));
+            QVERIFY(app_.Start(dir_->path()));
+        }
+        QCOMPARE(app_.state().device.videoFullScale, fullScale);
+        auto& p = app_.panels();
+        const auto sensor = master ? korvo::params::Sensor::Master : korvo::params::Sensor::Slave;
+        QComboBox* selector = master ? p.Para1Panel().DROPvthdmodeA : p.Para2Panel().DROPvthdmodeB;
+        korvo::ui::VideoGraph* graph =
+            master ? p.PANEL().GRAPHVideoMaster : p.PANEL().GRAPHVideoSlave;
+        const std::uint32_t percent =
+            app_.state().frame.Get(sensor, korvo::params::SensorField::VideoThdAuto);
+        const double level = double(percent * app_.state().device.videoFullScale / 100);
+        QVERIFY(level > 0.0);
+
+        for (int mode : {0, 1}) {
+            selector->setCurrentIndex(mode);
+            emit selector->activated(mode);
+        }
+
+        const auto& plot = graph->plot();
+        QCOMPARE(plot.traces.size(), std::size_t{2});
+        QCOMPARE(plot.yMax, double(app_.state().device.videoFullScale));
+        for (std::size_t i = 0; i < 128; ++i) {
+            QCOMPARE(plot.traces[0].points[i].y, 0.0);
+            QCOMPARE(plot.traces[1].points[i].y, level);
+        }
+        QVERIFY(graph->accessibleDescription().contains(
+            QStringLiteral("threshold line at %1 of %2").arg(level).arg(fullScale)));
+        // A slider preview goes on from the line shown.
+        const auto& display =
+            master ? app_.state().masterAutoDisplay : app_.state().slaveAutoDisplay;
+        QCOMPARE(double(display[64]), level);
     }
 
     void closingDuringAReplyWaitEndsTheWaitAtOnce() {
