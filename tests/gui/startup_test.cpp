@@ -1,6 +1,7 @@
 // Start-up, device check on the panels, close and the settings file, against korvo-sim over
 // TCP and over a pseudo-terminal.
 #include "shell_fixture.h"
+#include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
 
 #include <QComboBox>
@@ -283,6 +284,46 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         main->resize(900, 650);
         QTest::mouseDClick(main, Qt::RightButton, {}, QPoint(700, 520));
         QCOMPARE(main->size(), QSize(777, 534));
+    }
+
+    // Before the first cycle the strip charts already carry the axis their graph-type ring
+    // reads (PIXEL at start), with a sensor (its frame shown by the check) and without one.
+    void stripChartsStartOnTheAxisTheirRingReads_data() {
+        QTest::addColumn<bool>("withSensor");
+        QTest::newRow("no sensor") << false;
+        QTest::newRow("sensor over TCP") << true;
+    }
+
+    void stripChartsStartOnTheAxisTheirRingReads() {
+        QFETCH(bool, withSensor);
+        if (withSensor) {
+            QVERIFY(StartSimAndApp({}));
+            QCOMPARE(app_.startResult, 1);
+        } else {
+            QVERIFY(korvo::test::WriteSettings(
+                dir_->path(),
+                korvo::test::SerialDeviceSettings(QStringLiteral("/dev/korvo-none"))));
+            QVERIFY(app_.Start(dir_->path()));
+        }
+        auto& p = app_.panels();
+        const std::pair<QComboBox*, korvo::ui::StripChart*> charts[] = {
+            {p.PANEL().RINGgtype, p.PANEL().STRIPChart},
+            {p.TouchGraphPanel().RINGgtype, p.TouchGraphPanel().STRIPChart},
+        };
+        for (const auto& [ring, chart] : charts) {
+            QCOMPARE(ring->currentText(), QStringLiteral("PIXEL"));
+            const auto& axis = chart->view().axis;
+            QCOMPARE(QString::fromUtf8(axis.label.data(), axis.label.size()),
+                     QStringLiteral("Meas.-Value / [pixel]"));
+            QCOMPARE(axis.min, 0.0);
+            QCOMPARE(axis.max, double(korvo::params::kPixelCount));
+            QCOMPARE(axis.decimals, 0);
+            for (std::size_t t = 0; t < 7; ++t) {
+                QCOMPARE(chart->view().traces[t].visible, t >= 5);
+            }
+            QVERIFY(chart->accessibleDescription().startsWith(
+                QStringLiteral("Meas.-Value / [pixel], 0 to 4096")));
+        }
     }
 
     // No video has come yet and no sensor sent its automatic threshold: switching a page from
