@@ -38,6 +38,16 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
     }
 
+    // The simulated pair accepted over TCP, or a serial device that is not there.
+    bool StartWithOrWithoutSensor(bool withSensor) {
+        if (withSensor) {
+            return StartSimAndApp({}) && app_.startResult == 1;
+        }
+        return korvo::test::WriteSettings(dir_->path(), korvo::test::SerialDeviceSettings(
+                                                            QStringLiteral("/dev/korvo-none"))) &&
+               app_.Start(dir_->path());
+    }
+
     bool LinkButtonsUsable() {
         auto& m = app_.panels().PANEL();
         return m.BTNSend->isEnabled() && m.BTNGet->isEnabled() && m.ButtonTeach->isEnabled();
@@ -296,15 +306,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
 
     void stripChartsStartOnTheAxisTheirRingReads() {
         QFETCH(bool, withSensor);
-        if (withSensor) {
-            QVERIFY(StartSimAndApp({}));
-            QCOMPARE(app_.startResult, 1);
-        } else {
-            QVERIFY(korvo::test::WriteSettings(
-                dir_->path(),
-                korvo::test::SerialDeviceSettings(QStringLiteral("/dev/korvo-none"))));
-            QVERIFY(app_.Start(dir_->path()));
-        }
+        QVERIFY(StartWithOrWithoutSensor(withSensor));
         auto& p = app_.panels();
         const std::pair<QComboBox*, korvo::ui::StripChart*> charts[] = {
             {p.PANEL().RINGgtype, p.PANEL().STRIPChart},
@@ -343,15 +345,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QFETCH(bool, withSensor);
         QFETCH(bool, master);
         QFETCH(int, fullScale);
-        if (withSensor) {
-            QVERIFY(StartSimAndApp({}));
-            QCOMPARE(app_.startResult, 1);
-        } else {
-            QVERIFY(korvo::test::WriteSettings(
-                dir_->path(),
-                korvo::test::SerialDeviceSettings(QStringLiteral("/dev/korvo-none"))));
-            QVERIFY(app_.Start(dir_->path()));
-        }
+        QVERIFY(StartWithOrWithoutSensor(withSensor));
         QCOMPARE(app_.state().device.videoFullScale, fullScale);
         auto& p = app_.panels();
         const auto sensor = master ? korvo::params::Sensor::Master : korvo::params::Sensor::Slave;
