@@ -11,6 +11,7 @@
 #include "app/handlers/page_toggles.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/recorder_page.h"
+#include "app/handlers/scope_displays.h"
 #include "app/handlers/setup_controls.h"
 #include "app/handlers/threshold_save.h"
 #include "app/handlers/touch_navigation.h"
@@ -110,6 +111,7 @@ void Application::InitialiseApplication() {
         (master ? state_.masterAutoDisplay : state_.slaveAutoDisplay) = curves.autoCurves.display;
         (master ? state_.masterAutoStored : state_.slaveAutoStored) = curves.autoCurves.stored;
     }
+    ShowIdleStripCharts(*context_);
 }
 
 int Application::Start() {

@@ -11,6 +11,8 @@ namespace {
 constexpr std::array<Colour, kChartTraces> kTraceColours{kBlack,     kRed,       kRed, kDarkGreen,
                                                          kDarkGreen, kDarkGreen, kBlue};
 constexpr std::size_t kFirstPositionTrace = 5;
+constexpr std::string_view kPixelAxisLabel = "Meas.-Value / [pixel]";
+constexpr std::string_view kMmAxisLabel = "Meas.-Value / [mm]";
 
 double Mm(std::int64_t um) {
     return static_cast<double>(um) / 1000.0;
@@ -80,28 +82,30 @@ ChartPoint MakeChartPoint(const ChartSample& sample, const EvalContext& ctx) {
             static_cast<double>(sample.slavePos)};
 }
 
-namespace {
-
-ChartAxis Axis(const EvalContext& ctx, std::int32_t valueUm, const ChartViewSettings& settings) {
+ChartAxis StripChartAxis(const EvalContext& ctx, std::int32_t valueUm,
+                         const ChartViewSettings& settings) {
     if (settings.pixelView) {
-        return {0.0, static_cast<double>(params::kPixelCount), "Meas.-Value / [pixel]", 0};
+        return {0.0, static_cast<double>(params::kPixelCount), kPixelAxisLabel, 0};
     }
     if (settings.zoom) {
         const ZoomRangeUm zoom = ComputeZoomRange(ctx, valueUm);
-        return {Mm(zoom.bottomUm), Mm(zoom.topUm), "Meas.-Value / [mm]", settings.mmAxisDecimals};
+        return {Mm(zoom.bottomUm), Mm(zoom.topUm), kMmAxisLabel, settings.mmAxisDecimals};
     }
-    return {static_cast<double>(ctx.ChartMinMm), static_cast<double>(ctx.ChartMaxMm),
-            "Meas.-Value / [mm]", settings.mmAxisDecimals};
+    return {static_cast<double>(ctx.ChartMinMm), static_cast<double>(ctx.ChartMaxMm), kMmAxisLabel,
+            settings.mmAxisDecimals};
 }
 
-} // namespace
+ChartAxis AxisAfterFrameShown(const EvalContext& ctx, const ChartViewSettings& settings) {
+    if (settings.pixelView) {
+        return StripChartAxis(ctx, 0, settings);
+    }
+    return {0.0, static_cast<double>(ctx.ChartMaxMm), kMmAxisLabel, settings.mmAxisDecimals};
+}
 
-StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
-                              const EvalContext& ctx, const ChartViewSettings& settings) {
-    history.Push(MakeChartPoint(sample, ctx));
-
+StripChartView ViewStripChart(const ChartHistory& history, const EvalContext& ctx,
+                              std::int32_t valueUm, const ChartViewSettings& settings) {
     StripChartView view;
-    view.axis = Axis(ctx, sample.measValueUm, settings);
+    view.axis = StripChartAxis(ctx, valueUm, settings);
     for (std::size_t t = 0; t < kChartTraces; ++t) {
         ChartTraceView& trace = view.traces[t];
         trace.colour = kTraceColours[t];
@@ -112,6 +116,12 @@ StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
         }
     }
     return view;
+}
+
+StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
+                              const EvalContext& ctx, const ChartViewSettings& settings) {
+    history.Push(MakeChartPoint(sample, ctx));
+    return ViewStripChart(history, ctx, sample.measValueUm, settings);
 }
 
 StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,

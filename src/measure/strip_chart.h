@@ -74,6 +74,20 @@ struct StripChartView {
     std::array<ChartTraceView, kChartTraces> traces;
 };
 
+// The vertical axis the view asks for; the zoom band is laid around valueUm, the newest
+// measured value.
+ChartAxis StripChartAxis(const EvalContext& ctx, std::int32_t valueUm,
+                         const ChartViewSettings& settings);
+
+// A shown frame sets the millimetre axis to 0 .. ChartMaxMm until the next cycle; the pixel
+// axis takes nothing from a frame.
+ChartAxis AxisAfterFrameShown(const EvalContext& ctx, const ChartViewSettings& settings);
+
+// The chart as the history holds it, without a new point: what an idle chart shows, so that
+// its axis and traces are those the graph-type ring and the zoom ask for before any cycle.
+StripChartView ViewStripChart(const ChartHistory& history, const EvalContext& ctx,
+                              std::int32_t valueUm, const ChartViewSettings& settings);
+
 // Appends the sample to the history and returns the whole chart. The limits in ctx must be
 // those of the current frame.
 StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,

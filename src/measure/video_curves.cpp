@@ -55,6 +55,14 @@ void AutoThresholdCurves::AcceptAfterSave(const VideoCurve& fetched) {
     display = fetched;
 }
 
+void AutoThresholdCurves::LevelStartLine(std::uint32_t autoPercent, std::uint32_t fullScale) {
+    if (std::any_of(received.begin(), received.end(), [](std::uint16_t v) { return v != 0; })) {
+        return;
+    }
+    display = FixedThresholdLine(autoPercent, fullScale);
+    stored = display;
+}
+
 SensorVideoCurves SensorVideoCurves::StartUp(const params::ParameterFrame& frame,
                                              params::Sensor sensor) {
     using params::SensorField;
@@ -68,6 +76,10 @@ SensorVideoCurves SensorVideoCurves::StartUp(const params::ParameterFrame& frame
 
 const VideoCurve& TransferThreshold(std::uint32_t selectorMode, const SensorVideoCurves& curves) {
     return selectorMode == 0 ? curves.fixedLine : curves.autoCurves.received;
+}
+
+const VideoCurve& ModeSwitchThreshold(std::uint32_t selectorMode, const SensorVideoCurves& curves) {
+    return selectorMode == 1 ? curves.autoCurves.display : curves.fixedLine;
 }
 
 } // namespace korvo::measure

@@ -39,6 +39,10 @@ struct AutoThresholdCurves {
     void RestoreDisplayFromStored();
     // ... and after the sensor took the value shows the curve it now reports.
     void AcceptAfterSave(const VideoCurve& fetched);
+    // Until the sensor sent a curve (the receive buffer is still all zero) the displayed curve
+    // and its copy are the flat start line; a switch to AUTO lays it at the frame's percentage
+    // of the full scale the device check found, where the threshold field puts it.
+    void LevelStartLine(std::uint32_t autoPercent, std::uint32_t fullScale);
 
     friend bool operator==(const AutoThresholdCurves&, const AutoThresholdCurves&) = default;
 };
@@ -54,5 +58,10 @@ struct SensorVideoCurves {
 // The threshold the video transfer draws: the fixed line when the page's mode selector shows
 // FIX (0), else the curve last received from the sensor.
 const VideoCurve& TransferThreshold(std::uint32_t selectorMode, const SensorVideoCurves& curves);
+
+// The threshold a change of the page's mode selector draws: the fixed line in FIX (any value
+// but 1), the automatic threshold as displayed in AUTO (1), which is the flat start line, not
+// the empty receive buffer, before the sensor sent a curve.
+const VideoCurve& ModeSwitchThreshold(std::uint32_t selectorMode, const SensorVideoCurves& curves);
 
 } // namespace korvo::measure

@@ -1,5 +1,7 @@
 #include "ui/event_adapter.h"
 
+#include "ui/bound_button_accessible.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -7,7 +9,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -16,13 +20,25 @@
 namespace korvo::ui {
 namespace {
 
+Q_LOGGING_CATEGORY(lcUiEvents, "korvo.ui.events", QtWarningMsg)
+
+constexpr char kBoundProperty[] = "korvoBound";
+
+bool IsEnterKey(const QEvent* e) {
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat();
+}
+
 // Lives as a child of the control, so the binding ends with the control.
 class EventRelay : public QObject {
   public:
     EventRelay(QWidget* control, Handler handler)
         : QObject(control), control_(control), handler_(std::move(handler)) {}
 
-    void Emit(int event) { handler_(event); }
+    void Emit(int event) {
+        qCDebug(lcUiEvents).noquote() << ControlPath(control_) << event;
+        handler_(event);
+    }
 
     // Clicks on inner parts (a spin box's editor, a chart's viewport) belong to the control.
     void Watch(QWidget* w) {
@@ -52,6 +68,12 @@ class EventRelay : public QObject {
             break;
         case QEvent::KeyPress:
             Emit(kEventKeyPress);
+            // Space presses a button by itself; Enter does so only in a dialog's default
+            // button, so a focused button of a panel is clicked here.
+            if (auto* b = qobject_cast<QAbstractButton*>(control_); b && IsEnterKey(e)) {
+                b->click();
+                return true;
+            }
             break;
         case QEvent::Close:
             if (watched == control_) {
@@ -134,6 +156,10 @@ void ConnectControlSignals(QWidget* control, EventRelay* r) {
 
 void Bind(QWidget* control, Handler handler) {
     auto* relay = new EventRelay(control, std::move(handler));
+    control->setProperty(kBoundProperty, true);
+    if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+        UseClickingAccessibleActions(b);
+    }
     ConnectControlSignals(control, relay);
     relay->Watch(control);
     if (qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control)) {
@@ -144,6 +170,21 @@ void Bind(QWidget* control, Handler handler) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
         relay->Watch(area->viewport());
     }
+}
+
+bool IsBound(const QWidget* control) {
+    return control->property(kBoundProperty).toBool();
+}
+
+QString ControlPath(const QWidget* control) {
+    const QWidget* panel = control;
+    while (panel && !panel->property("korvoPanel").toBool()) {
+        panel = panel->parentWidget();
+    }
+    if (!panel || panel == control) {
+        return control->objectName();
+    }
+    return panel->objectName() + QLatin1Char('.') + control->objectName();
 }
 
 void BindTimer(QTimer* timer, Handler handler) {

@@ -1,6 +1,7 @@
 #pragma once
 // Delivers what happens to a control as the event numbers the handlers are written against, so
 // each handler keeps one entry point with its cases (commit, value changed, left click, ...).
+#include <QString>
 #include <functional>
 
 class QTimer;
@@ -22,13 +23,21 @@ enum Event : int {
 
 using Handler = std::function<void(int event)>;
 
-// Buttons: press -> 3, user click -> 2 (checkable only) then 1. Combo boxes: user choice -> 2, 1.
-// Spin boxes and line edits: user edit -> 2, editing finished -> 1. Sliders: press -> 3, user
-// move -> 2, release -> 1. Any widget: right click -> 5, right double click -> 6, key press -> 7,
-// close -> 11, resize -> 12. Programmatic value changes raise nothing, as writing a control from
-// code must not re-enter its handler. A panel (property "korvoPanel", set by PanelSet) sees only
-// the clicks its controls leave unhandled; a control's right click stays with the control.
+// Buttons: press -> 3, user click -> 2 (checkable only) then 1, whether the click comes from
+// the mouse, a touch, Space, Enter or the accessibility layer's press or toggle action. Combo
+// boxes: user choice -> 2, 1. Spin boxes and line edits: user edit -> 2, editing finished -> 1.
+// Sliders: press -> 3, user move -> 2, release -> 1. Any widget: right click -> 5, right double
+// click -> 6, key press -> 7, close -> 11, resize -> 12. Programmatic value changes raise nothing,
+// as writing a control from code must not re-enter its handler. A panel (property "korvoPanel", set
+// by PanelSet) sees only the clicks its controls leave unhandled; a control's right click stays
+// with the control.
 void Bind(QWidget* control, Handler handler);
+
+bool IsBound(const QWidget* control);
+
+// "PANEL.BTNRun": the control's panel and name, as the event trace ("korvo.ui.events", debug
+// level) names the control before each event number it delivers.
+QString ControlPath(const QWidget* control);
 
 void BindTimer(QTimer* timer, Handler handler);
 

@@ -95,6 +95,16 @@ class GraphsTest : public QObject {
         korvo::app::UpdateStripChart(context());
     }
 
+    // What the operator does on the ring: choose an entry.
+    static void ChooseGraphType(QComboBox* ring, int index) {
+        ring->setCurrentIndex(index);
+        emit ring->activated(index);
+    }
+
+    static QString AxisLabel(const korvo::measure::ChartAxis& axis) {
+        return QString::fromUtf8(axis.label.data(), static_cast<qsizetype>(axis.label.size()));
+    }
+
   private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
@@ -114,6 +124,8 @@ class GraphsTest : public QObject {
     }
 
     void frameShownFillsTheBackgroundAndSetsTheChartRange() {
+        // The range is a millimetre range: the millimetre view shows it.
+        panels().PANEL().RINGgtype->setCurrentIndex(1);
         ShowMasterModeFrame();
         auto& main = panels().PANEL();
         const PlotRect grey{0.0, 0.0, kPix - 1, 1.0, korvo::measure::kGrey};
@@ -126,6 +138,57 @@ class GraphsTest : public QObject {
                  1);
         QCOMPARE(main.STRIPChart->view().axis.min, 0.0);
         QCOMPARE(main.STRIPChart->view().axis.max, double(state().eval.ChartMaxMm));
+    }
+
+    void frameShownInPixelViewKeepsThePixelAxis() {
+        panels().PANEL().RINGgtype->setCurrentIndex(0);
+        ShowMasterModeFrame();
+        const auto& axis = panels().PANEL().STRIPChart->view().axis;
+        QCOMPARE(AxisLabel(axis), QStringLiteral("Meas.-Value / [pixel]"));
+        QCOMPARE(axis.min, 0.0);
+        QCOMPARE(axis.max, kPix);
+    }
+
+    // Between cycles the chart takes a new graph type or zoom at once, on the points it has,
+    // without adding one.
+    void graphTypeAndZoomChangesShowTheirAxisAtOnce() {
+        ShowMasterModeFrame();
+        auto& main = panels().PANEL();
+        Measure({.masterPos = 1500, .slavePos = 3000, .measValueUm = 10500});
+        const auto& view = main.STRIPChart->view();
+
+        ChooseGraphType(main.RINGgtype, 1);
+        QCOMPARE(AxisLabel(view.axis), QStringLiteral("Meas.-Value / [mm]"));
+        QCOMPARE(view.axis.min, double(state().eval.ChartMinMm));
+        QCOMPARE(view.axis.max, double(state().eval.ChartMaxMm));
+        QCOMPARE(view.axis.decimals, state().device.mmAxisDecimals);
+        for (std::size_t t = 0; t < 7; ++t) {
+            QCOMPARE(view.traces[t].visible, t < 5);
+        }
+        QCOMPARE(view.traces[1].values[99], 10.5);
+        QCOMPARE(view.traces[1].values[98], 0.0);
+
+        // Zoom: two bands of 1 mm either side of the 10 mm setpoint hold the last value.
+        QTest::mouseClick(main.TOGGBTNZoom, Qt::LeftButton);
+        QVERIFY(state().zoom);
+        QCOMPARE(view.axis.min, 8.0);
+        QCOMPARE(view.axis.max, 12.0);
+
+        ChooseGraphType(main.RINGgtype, 0);
+        QVERIFY(!state().zoom);
+        QCOMPARE(AxisLabel(view.axis), QStringLiteral("Meas.-Value / [pixel]"));
+        QCOMPARE(view.axis.max, kPix);
+        QCOMPARE(view.axis.decimals, 0);
+        QCOMPARE(view.traces[5].values[99], 1500.0);
+        QCOMPARE(view.traces[5].values[98], 0.0);
+        QVERIFY(
+            main.STRIPChart->accessibleDescription().contains(QStringLiteral("2 traces shown")));
+
+        // The touch chart follows its own ring.
+        auto& touch = panels().TouchGraphPanel();
+        ChooseGraphType(touch.RINGgtype, 1);
+        QCOMPARE(AxisLabel(touch.STRIPChart->view().axis), QStringLiteral("Meas.-Value / [mm]"));
+        QCOMPARE(AxisLabel(view.axis), QStringLiteral("Meas.-Value / [pixel]"));
     }
 
     void cycleDrawsCursorsBarsAndTheTeachBand() {

@@ -1,6 +1,8 @@
 // Start-up, device check on the panels, close and the settings file, against korvo-sim over
 // TCP and over a pseudo-terminal.
 #include "shell_fixture.h"
+#include "ui/graphs/strip_chart_widget.h"
+#include "ui/graphs/video_graph.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -35,6 +37,16 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         const auto settings = overPty ? korvo::test::SerialDeviceSettings(sim_.ptyPath())
                                       : korvo::test::TcpSettings(sim_.tcpPort());
         return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
+    }
+
+    // The simulated pair accepted over TCP, or a serial device that is not there.
+    bool StartWithOrWithoutSensor(bool withSensor) {
+        if (withSensor) {
+            return StartSimAndApp({}) && app_.startResult == 1;
+        }
+        return korvo::test::WriteSettings(dir_->path(), korvo::test::SerialDeviceSettings(
+                                                            QStringLiteral("/dev/korvo-none"))) &&
+               app_.Start(dir_->path());
     }
 
     bool LinkButtonsUsable() {
@@ -331,6 +343,87 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         main->resize(900, 650);
         QTest::mouseDClick(main, Qt::RightButton, {}, QPoint(700, 520));
         QCOMPARE(main->size(), QSize(777, 534));
+    }
+
+    // Before the first cycle the strip charts already carry the axis their graph-type ring
+    // reads (PIXEL at start), with a sensor (its frame shown by the check) and without one.
+    void stripChartsStartOnTheAxisTheirRingReads_data() {
+        QTest::addColumn<bool>("withSensor");
+        QTest::newRow("no sensor") << false;
+        QTest::newRow("sensor over TCP") << true;
+    }
+
+    void stripChartsStartOnTheAxisTheirRingReads() {
+        QFETCH(bool, withSensor);
+        QVERIFY(StartWithOrWithoutSensor(withSensor));
+        auto& p = app_.panels();
+        const std::pair<QComboBox*, korvo::ui::StripChart*> charts[] = {
+            {p.PANEL().RINGgtype, p.PANEL().STRIPChart},
+            {p.TouchGraphPanel().RINGgtype, p.TouchGraphPanel().STRIPChart},
+        };
+        for (const auto& [ring, chart] : charts) {
+            QCOMPARE(ring->currentText(), QStringLiteral("PIXEL"));
+            const auto& axis = chart->view().axis;
+            QCOMPARE(QString::fromUtf8(axis.label.data(), axis.label.size()),
+                     QStringLiteral("Meas.-Value / [pixel]"));
+            QCOMPARE(axis.min, 0.0);
+            QCOMPARE(axis.max, double(korvo::params::kPixelCount));
+            QCOMPARE(axis.decimals, 0);
+            for (std::size_t t = 0; t < 7; ++t) {
+                QCOMPARE(chart->view().traces[t].visible, t >= 5);
+            }
+            QVERIFY(chart->accessibleDescription().startsWith(
+                QStringLiteral("Meas.-Value / [pixel], 0 to 4096")));
+        }
+    }
+
+    // No video has come yet and no sensor sent its automatic threshold: switching a page from
+    // FIX to AUTO draws the threshold flat at the automatic percentage of the full scale, the
+    // start value 256 without a sensor, the sensor's 1024 after a check of a pair in FIX mode.
+    void switchToAutoBeforeAnyVideoDrawsTheFlatStartLine_data() {
+        QTest::addColumn<bool>("withSensor");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<int>("fullScale");
+        QTest::newRow("no sensor, MASTER") << false << true << 256;
+        QTest::newRow("no sensor, SLAVE") << false << false << 256;
+        QTest::newRow("pair in FIX mode, MASTER") << true << true << 1024;
+        QTest::newRow("pair in FIX mode, SLAVE") << true << false << 1024;
+    }
+
+    void switchToAutoBeforeAnyVideoDrawsTheFlatStartLine() {
+        QFETCH(bool, withSensor);
+        QFETCH(bool, master);
+        QFETCH(int, fullScale);
+        QVERIFY(StartWithOrWithoutSensor(withSensor));
+        QCOMPARE(app_.state().device.videoFullScale, fullScale);
+        auto& p = app_.panels();
+        const auto sensor = master ? korvo::params::Sensor::Master : korvo::params::Sensor::Slave;
+        QComboBox* selector = master ? p.Para1Panel().DROPvthdmodeA : p.Para2Panel().DROPvthdmodeB;
+        korvo::ui::VideoGraph* graph =
+            master ? p.PANEL().GRAPHVideoMaster : p.PANEL().GRAPHVideoSlave;
+        const std::uint32_t percent =
+            app_.state().frame.Get(sensor, korvo::params::SensorField::VideoThdAuto);
+        const double level = double(percent * app_.state().device.videoFullScale / 100);
+        QVERIFY(level > 0.0);
+
+        for (int mode : {0, 1}) {
+            selector->setCurrentIndex(mode);
+            emit selector->activated(mode);
+        }
+
+        const auto& plot = graph->plot();
+        QCOMPARE(plot.traces.size(), std::size_t{2});
+        QCOMPARE(plot.yMax, double(app_.state().device.videoFullScale));
+        for (std::size_t i = 0; i < 128; ++i) {
+            QCOMPARE(plot.traces[0].points[i].y, 0.0);
+            QCOMPARE(plot.traces[1].points[i].y, level);
+        }
+        QVERIFY(graph->accessibleDescription().contains(
+            QStringLiteral("threshold line at %1 of %2").arg(level).arg(fullScale)));
+        // A slider preview goes on from the line shown.
+        const auto& display =
+            master ? app_.state().masterAutoDisplay : app_.state().slaveAutoDisplay;
+        QCOMPARE(double(display[64]), level);
     }
 
     void closingDuringAReplyWaitEndsTheWaitAtOnce() {

@@ -181,6 +181,50 @@ TEST(StripChart, UpperWiderZoomFallsBackToTheChartMaximum) {
     EXPECT_DOUBLE_EQ(view.axis.max, 25.0);
 }
 
+TEST(StripChart, IdleViewShowsTheHistoryOnTheChosenAxisWithoutAPoint) {
+    ChartHistory history;
+    history.Push({10.0, 10.5, 10.5, 11.0, 9.0, 1500, 3000});
+    const ChartHistory before = history;
+    const EvalContext ctx = Limits(10000, 1000, 1000, 17, 3);
+    struct Case {
+        ChartViewSettings settings;
+        double min, max;
+        std::string_view label;
+        std::size_t firstVisible; // traces from here on are shown ...
+        std::size_t lastVisible;  // ... up to here
+    };
+    const std::vector<Case> cases{
+        {{.pixelView = true, .zoom = true}, 0.0, 4096.0, "Meas.-Value / [pixel]", 5, 6},
+        {{.pixelView = false, .zoom = false}, 3.0, 17.0, "Meas.-Value / [mm]", 0, 4},
+        {{.pixelView = false, .zoom = true}, 8.0, 12.0, "Meas.-Value / [mm]", 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.pixelView ? "pixel" : c.settings.zoom ? "mm, zoom" : "mm");
+        const StripChartView view = ViewStripChart(history, ctx, 10500, c.settings);
+        EXPECT_DOUBLE_EQ(view.axis.min, c.min);
+        EXPECT_DOUBLE_EQ(view.axis.max, c.max);
+        EXPECT_EQ(view.axis.label, c.label);
+        for (std::size_t t = 0; t < kChartTraces; ++t) {
+            EXPECT_EQ(view.traces[t].visible, t >= c.firstVisible && t <= c.lastVisible);
+            EXPECT_EQ(view.traces[t].values[99], history.At(99, t));
+            EXPECT_EQ(view.traces[t].values[98], 0.0);
+        }
+    }
+    EXPECT_EQ(history.values(), before.values());
+}
+
+TEST(StripChart, FrameShownSetsTheMillimetreRangeAndLeavesThePixelAxis) {
+    const EvalContext ctx = Limits(10000, 1000, 1000, 17, 3);
+    const ChartAxis mm = AxisAfterFrameShown(ctx, {.zoom = true, .mmAxisDecimals = 1});
+    EXPECT_EQ(mm.min, 0.0); // from 0, not the chart minimum, and unzoomed until the next cycle
+    EXPECT_EQ(mm.max, 17.0);
+    EXPECT_EQ(mm.label, "Meas.-Value / [mm]");
+    EXPECT_EQ(mm.decimals, 1);
+    const ChartAxis pixel = AxisAfterFrameShown(ctx, {.pixelView = true});
+    EXPECT_EQ(pixel.max, 4096.0);
+    EXPECT_EQ(pixel.label, "Meas.-Value / [pixel]");
+}
+
 // The main window's cycle: evaluation writes the hold value, then the chart takes its limits
 // from the current frame before it draws.
 TEST(StripChart, MainWindowCycleWithHoldValueA) {

@@ -100,6 +100,47 @@ TEST(VideoThreshold, TransferDrawsFixedLineOrTheCurveLastReceived) {
     EXPECT_NE(TransferThreshold(1, curves), curves.autoCurves.display);
 }
 
+TEST(VideoThreshold, StartLineFollowsTheFullScaleUntilTheSensorSentACurve) {
+    AutoThresholdCurves start = AutoThresholdCurves::StartUp(75, 256); // flat at 192
+    start.LevelStartLine(40, 1024);
+    EXPECT_TRUE(IsFlatAt(start.display, 409));
+    EXPECT_TRUE(IsFlatAt(start.stored, 409));
+    EXPECT_TRUE(IsFlatAt(start.received, 0));
+
+    AutoThresholdCurves read = AutoThresholdCurves::StartUp(75, 256);
+    read.AcceptAfterFrameRead(Ramp(3));
+    read.stored = Ramp(9); // a slider preview
+    const AutoThresholdCurves before = read;
+    read.LevelStartLine(40, 1024);
+    EXPECT_EQ(read, before); // the sensor's curve stays
+}
+
+TEST(VideoThreshold, ModeSwitchDrawsFixedLineOrTheAutomaticThresholdAsDisplayed) {
+    auto frame = params::ParameterFrame::StartValues();
+    frame.Set(Sensor::Slave, params::SensorField::VideoThdAuto, 40);
+    const SensorVideoCurves start = SensorVideoCurves::StartUp(frame, Sensor::Slave);
+    struct Case {
+        const char* when;
+        std::uint32_t mode;
+        VideoCurve expected;
+    };
+    SensorVideoCurves afterRead = start;
+    afterRead.autoCurves.AcceptAfterFrameRead(Ramp(9));
+    const std::vector<std::pair<const SensorVideoCurves*, Case>> cases{
+        // Before any curve came from the sensor: flat at 40 % of 256, not the empty buffer.
+        {&start, {"start, AUTO", 1, FlatCurve(102)}},
+        {&start, {"start, FIX", 0, FlatCurve(64)}},
+        {&start, {"start, out-of-range mode is FIX", 2, FlatCurve(64)}},
+        {&afterRead, {"curve read with the frame, AUTO", 1, Ramp(9)}},
+        {&afterRead, {"curve read with the frame, FIX", 0, FlatCurve(64)}},
+    };
+    for (const auto& [curves, c] : cases) {
+        SCOPED_TRACE(c.when);
+        EXPECT_EQ(ModeSwitchThreshold(c.mode, *curves), c.expected);
+    }
+    EXPECT_NE(ModeSwitchThreshold(1, start), TransferThreshold(1, start));
+}
+
 TEST(VideoFrameHalves, MasterFirstThenSlave) {
     VideoFrame frame;
     for (std::size_t i = 0; i < 2 * kVideoSamples; ++i) {

@@ -51,9 +51,10 @@ void PreviewAutoThreshold(AppContext& context, Sensor sensor,
 
 void ApplyStripChartRange(AppContext& context) {
     auto& panels = context.panels;
-    ui::StripChart* chart =
-        context.state.touchMode ? panels.TouchGraphPanel().STRIPChart : panels.PANEL().STRIPChart;
-    chart->SetAxisRange(0.0, static_cast<double>(context.state.eval.ChartMaxMm));
+    const bool touch = context.state.touchMode;
+    ui::StripChart* chart = touch ? panels.TouchGraphPanel().STRIPChart : panels.PANEL().STRIPChart;
+    chart->SetAxis(
+        measure::AxisAfterFrameShown(context.state.eval, StripChartSettings(context, touch)));
 }
 
 void FillEvaluationGraphBackgrounds(AppContext& context) {

@@ -20,7 +20,8 @@ void RedrawVideoWithFixedLine(AppContext& context, params::Sensor sensor);
 void PreviewAutoThreshold(AppContext& context, params::Sensor sensor,
                           const measure::VideoCurve& storedCopy);
 
-// The strip chart of the layout in use: vertical range 0 to the evaluation context's maximum.
+// The strip chart of the layout in use: in millimetre view the vertical range 0 to the
+// evaluation context's maximum; the pixel view keeps its axis.
 void ApplyStripChartRange(AppContext& context);
 
 // Grey background (0, 0) to (PixelCount - 1, 1.0) on the evaluation graphs of both layouts.

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/handlers/help_box.h"
+#include "app/handlers/scope_displays.h"
 #include "ui/event_adapter.h"
 
 #include <QComboBox>
@@ -78,6 +79,7 @@ void CC_TOGGBTNZoom(AppContext& context, int event) {
         context.state.touchMode ? p.TouchGraphPanel().TOGGBTNZoom : p.PANEL().TOGGBTNZoom;
     context.state.zoom = toggle->isChecked();
     ShowZoom(context);
+    ShowIdleStripCharts(context);
 }
 
 void CC_RINGgtype(AppContext& context, int event) {
@@ -92,6 +94,8 @@ void CC_RINGgtype(AppContext& context, int event) {
         context.state.zoom = false;
         ShowZoom(context);
     }
+    // The chart shows the chosen axis at once, not only from the next measurement cycle.
+    ShowIdleStripCharts(context);
 }
 
 void CC_GRAPHVideoMaster(AppContext& context, int event) {

@@ -74,13 +74,30 @@ void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView
 
 void UpdateStripChart(AppContext& context) {
     AppState& s = context.state;
-    auto& main = context.panels.PANEL();
-    measure::ChartViewSettings settings;
-    settings.pixelView = main.RINGgtype->currentIndex() == 0;
-    settings.zoom = s.zoom;
-    settings.mmAxisDecimals = s.device.mmAxisDecimals;
-    main.STRIPChart->ShowChart(measure::UpdateStripChart(
-        s.eval, s.chartHistory, s.frame, s.measurement, s.masterRecord, s.slaveRecord, settings));
+    context.panels.PANEL().STRIPChart->ShowChart(
+        measure::UpdateStripChart(s.eval, s.chartHistory, s.frame, s.measurement, s.masterRecord,
+                                  s.slaveRecord, StripChartSettings(context, false)));
+}
+
+measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLayout) {
+    auto& panels = context.panels;
+    const QComboBox* ring =
+        touchLayout ? panels.TouchGraphPanel().RINGgtype : panels.PANEL().RINGgtype;
+    return {.pixelView = ring->currentIndex() == 0,
+            .zoom = context.state.zoom,
+            .mmAxisDecimals = context.state.device.mmAxisDecimals};
+}
+
+void ShowIdleStripCharts(AppContext& context) {
+    const AppState& s = context.state;
+    auto& panels = context.panels;
+    for (const bool touch : {false, true}) {
+        ui::StripChart* chart =
+            touch ? panels.TouchGraphPanel().STRIPChart : panels.PANEL().STRIPChart;
+        chart->ShowChart(measure::ViewStripChart(s.chartHistory, s.eval,
+                                                 s.measurement.MeasValueUm(),
+                                                 StripChartSettings(context, touch)));
+    }
 }
 
 void PlotVideoGraphs(AppContext& context) {

@@ -3,6 +3,7 @@
 // The transfer loops call these once per cycle; the widgets only keep the data and repaint at
 // screen rate.
 #include "measure/show_measurement.h"
+#include "measure/strip_chart.h"
 #include "measure/video_frame.h"
 #include "measure/video_x_scale.h"
 #include "params/parameter_frame.h"
@@ -17,6 +18,14 @@ void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView
 // After each measurement cycle: the new values into the history and the strip chart redrawn
 // in the view and zoom the main window's controls select.
 void UpdateStripChart(AppContext& context);
+
+// The view a layout's strip chart is drawn in: its graph-type ring (0 pixel, else millimetre)
+// and the zoom state.
+measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLayout);
+
+// Between cycles (start-up, a change of the graph-type ring or the zoom): both strip charts
+// show the points so far on the axis their ring and the zoom ask for, without a new point.
+void ShowIdleStripCharts(AppContext& context);
 
 // After each video cycle: both video graphs with the threshold their page's mode selector
 // names (FIX: the fixed line, AUTO: the curve last received), on the transfer's fixed x scale.

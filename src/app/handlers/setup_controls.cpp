@@ -3,8 +3,8 @@
 #include "app/app_context.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/page_controls.h"
-#include "app/handlers/page_graphs.h"
 #include "app/handlers/scope_displays.h"
+#include "measure/video_curves.h"
 #include "ui/event_adapter.h"
 
 #include <QComboBox>
@@ -58,14 +58,26 @@ void Teach(AppContext& context, int event, Sensor sensor) {
     }
 }
 
-void RedrawVideoGraph(AppContext& context, Sensor sensor, bool automatic) {
-    if (!automatic) {
-        RedrawVideoWithFixedLine(context, sensor);
-        return;
+// AUTO before the sensor sent its curve shows the start line at the frame's percentage of the
+// device's full scale; the slider preview and a save go on from the same curve.
+void RedrawVideoGraph(AppContext& context, Sensor sensor, std::uint32_t mode) {
+    AppState& s = context.state;
+    const bool master = sensor == Sensor::Master;
+    measure::VideoCurve& display = master ? s.masterAutoDisplay : s.slaveAutoDisplay;
+    measure::VideoCurve& stored = master ? s.masterAutoStored : s.slaveAutoStored;
+    measure::SensorVideoCurves curves{
+        .fixedLine = master ? s.masterFixedLine : s.slaveFixedLine,
+        .autoCurves = {.received = master ? s.masterAutoCurve : s.slaveAutoCurve,
+                       .display = display,
+                       .stored = stored},
+    };
+    if (mode == 1) {
+        curves.autoCurves.LevelStartLine(s.frame.Get(sensor, SensorField::VideoThdAuto),
+                                         static_cast<std::uint32_t>(s.device.videoFullScale));
+        display = curves.autoCurves.display;
+        stored = curves.autoCurves.stored;
     }
-    const AppState& s = context.state;
-    PlotSensorVideo(context, sensor,
-                    sensor == Sensor::Master ? s.masterAutoCurve : s.slaveAutoCurve);
+    PlotSensorVideo(context, sensor, measure::ModeSwitchThreshold(mode, curves));
 }
 
 void VideoThresholdMode(AppContext& context, int event, Sensor sensor) {
@@ -85,7 +97,7 @@ void VideoThresholdMode(AppContext& context, int event, Sensor sensor) {
         page.saveThreshold->setEnabled(automatic);
         ShowThreshold(page.threshold, percent);
     }
-    RedrawVideoGraph(context, sensor, automatic);
+    RedrawVideoGraph(context, sensor, mode);
     if (sensor == Sensor::Master) {
         ShowModeLabel(context.panels, ModeLabelSlot::VideoModeMaster,
                       params::MasterVideoModeLabel(mode, LabelOccasion::SelectorChange));

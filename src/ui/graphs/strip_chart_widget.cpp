@@ -23,15 +23,10 @@ QPolygonF Trace(const PlotArea& area, const measure::ChartTraceView& trace,
     return line;
 }
 
-measure::StripChartView StartView() {
-    measure::StripChartView view;
-    view.axis = {0.0, static_cast<double>(measure::kStartChartMaxMm), "Meas.-Value / [mm]", 3};
-    return view;
-}
-
 } // namespace
 
-StripChart::StripChart(QWidget* parent) : QFrame(parent), view_(StartView()) {
+// The application shows the axis its graph-type ring asks for before the chart is seen.
+StripChart::StripChart(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Changed();
 }
@@ -41,9 +36,8 @@ void StripChart::ShowChart(const measure::StripChartView& view) {
     Changed();
 }
 
-void StripChart::SetAxisRange(double min, double max) {
-    view_.axis.min = min;
-    view_.axis.max = max;
+void StripChart::SetAxis(const measure::ChartAxis& axis) {
+    view_.axis = axis;
     Changed();
 }
 

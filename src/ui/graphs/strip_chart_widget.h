@@ -16,8 +16,8 @@ class StripChart : public QFrame {
 
     // One chart update: axis, visibility and values of every trace.
     void ShowChart(const measure::StripChartView& view);
-    // Only the vertical range changes (a frame was shown); the traces stay.
-    void SetAxisRange(double min, double max);
+    // Only the vertical axis changes (a frame was shown); the traces stay.
+    void SetAxis(const measure::ChartAxis& axis);
 
     const measure::StripChartView& view() const { return view_; }
 

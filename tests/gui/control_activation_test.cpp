@@ -1,0 +1,330 @@
+// A button's handler prepares on the press and acts on the commit, so every way of working a
+// bound button of the desktop layout (mouse, touch, Space, Enter and each action the
+// accessibility layer offers to screen readers and UI automation) must deliver the press, then
+// the commit, once each; otherwise a page toggle worked by a screen reader switches nothing.
+#include "offline_app_fixture.h"
+#include "ui/event_adapter.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+#include <map>
+
+namespace {
+
+using korvo::ui::PanelId;
+
+// What the handlers receive, read from the adapter's event trace.
+class EventTrace {
+  public:
+    EventTrace() {
+        lines_.clear();
+        previous_ = qInstallMessageHandler(&Collect);
+        QLoggingCategory::setFilterRules(QStringLiteral("korvo.ui.events.debug=true"));
+    }
+    ~EventTrace() {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous_);
+    }
+    EventTrace(const EventTrace&) = delete;
+    EventTrace& operator=(const EventTrace&) = delete;
+
+    void Clear() { lines_.clear(); }
+
+    // The event numbers one control received, in order.
+    QList<int> Of(const QString& path) const {
+        QList<int> events;
+        for (const QString& line : lines_) {
+            const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+            if (line.left(space) == path) {
+                events << line.mid(space + 1).toInt();
+            }
+        }
+        return events;
+    }
+
+  private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category && qstrcmp(context.category, "korvo.ui.events") == 0) {
+            lines_ << text;
+            return;
+        }
+        previous_(type, context, text);
+    }
+
+    static inline QStringList lines_;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+const std::array kDesktopPanels{PanelId::PANEL,       PanelId::Para0Panel, PanelId::Para1Panel,
+                                PanelId::Para2Panel,  PanelId::CalibPanel, PanelId::RecorderPanel,
+                                PanelId::ConnectPanel};
+
+QString Describe(const QList<int>& events) {
+    QStringList words;
+    for (int e : events) {
+        words << QString::number(e);
+    }
+    return QLatin1Char('[') + words.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// One way of working a button.
+struct Way {
+    QString name;
+    QList<int> before; // what comes ahead of the press (a key press reports itself)
+    std::function<void(QAbstractButton*)> work;
+};
+
+QPointingDevice* TouchScreen() {
+    static QPointingDevice* device =
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
+}
+
+void Tap(QAbstractButton* b) {
+    const QPoint centre = b->rect().center();
+    QTest::touchEvent(b, TouchScreen()).press(0, centre, b);
+    QTest::touchEvent(b, TouchScreen()).release(0, centre, b);
+}
+
+void DoAccessibleAction(QAbstractButton* b, const QString& action) {
+    QAccessible::queryAccessibleInterface(b)->actionInterface()->doAction(action);
+}
+
+QStringList ActionNames(QAbstractButton* b) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+    return iface && iface->actionInterface() ? iface->actionInterface()->actionNames()
+                                             : QStringList();
+}
+
+bool Activates(const QString& action) {
+    return action != QAccessibleActionInterface::setFocusAction();
+}
+
+// A visible effect of the handler: how to undo it beforehand and how to see it afterwards.
+struct Effect {
+    std::function<void()> reset;
+    std::function<bool()> happened;
+};
+
+} // namespace
+
+class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixture {
+    Q_OBJECT
+
+  private:
+    // A button is worked where the operator finds it: its panel and the panels above it shown
+    // and in front.
+    static void BringToView(QAbstractButton* b) {
+        for (QWidget* w = b; w; w = w->parentWidget()) {
+            w->show();
+            if (!w->isWindow()) {
+                w->raise();
+            }
+        }
+        b->setEnabled(true);
+    }
+
+    std::vector<QAbstractButton*> DesktopButtons() {
+        std::vector<QAbstractButton*> buttons;
+        for (PanelId id : kDesktopPanels) {
+            const QString prefix = QString::fromLatin1(korvo::ui::PanelName(id)) + QLatin1Char('.');
+            for (auto* b : panels().Widget(id)->findChildren<QAbstractButton*>()) {
+                if (korvo::ui::IsBound(b) && korvo::ui::ControlPath(b).startsWith(prefix)) {
+                    buttons.push_back(b);
+                }
+            }
+        }
+        return buttons;
+    }
+
+    std::vector<Way> WaysToWork(QAbstractButton* b) {
+        std::vector<Way> ways{
+            {QStringLiteral("mouse"), {}, [](auto* w) { QTest::mouseClick(w, Qt::LeftButton); }},
+            {QStringLiteral("touch"), {}, &Tap},
+            {QStringLiteral("Space"),
+             {korvo::ui::kEventKeyPress},
+             [](auto* w) { QTest::keyClick(w, Qt::Key_Space); }},
+            {QStringLiteral("Return"),
+             {korvo::ui::kEventKeyPress},
+             [](auto* w) { QTest::keyClick(w, Qt::Key_Return); }},
+            {QStringLiteral("keypad Enter"),
+             {korvo::ui::kEventKeyPress},
+             [](auto* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); }},
+        };
+        for (const QString& action : ActionNames(b)) {
+            if (Activates(action)) {
+                ways.push_back({QStringLiteral("accessible ") + action, {}, [action](auto* w) {
+                                    DoAccessibleAction(w, action);
+                                }});
+            }
+        }
+        return ways;
+    }
+
+    std::map<QAbstractButton*, Effect> Effects() {
+        Ui::PANEL& m = panels().PANEL();
+        std::map<QAbstractButton*, Effect> effects;
+        const std::pair<QPushButton*, PanelId> pages[] = {
+            {m.TOGGBTN_Para0, PanelId::Para0Panel},       {m.TOGGBTN_Para1, PanelId::Para1Panel},
+            {m.TOGGBTN_Para2, PanelId::Para2Panel},       {m.TOGGBTN_Calib, PanelId::CalibPanel},
+            {m.TOGGBTN_Recorder, PanelId::RecorderPanel},
+        };
+        for (const auto& [toggle, id] : pages) {
+            QWidget* page = panels().Widget(id);
+            effects[toggle] = {[toggle, page] {
+                                   toggle->setChecked(false);
+                                   page->hide();
+                               },
+                               [toggle, page] { return toggle->isChecked() && page->isVisible(); }};
+        }
+        using korvo::params::ParameterSource;
+        const std::tuple<QRadioButton*, QRadioButton*, ParameterSource> sources[] = {
+            {m.RBTRam, m.RBTEeprom, ParameterSource::Ram},
+            {m.RBTEeprom, m.RBTRam, ParameterSource::Eeprom},
+            {m.RBTFile, m.RBTRam, ParameterSource::File},
+        };
+        for (const auto& [radio, other, source] : sources) {
+            const ParameterSource otherSource =
+                source == ParameterSource::Ram ? ParameterSource::Eeprom : ParameterSource::Ram;
+            effects[radio] = {[this, radio, other, otherSource] {
+                                  radio->setChecked(false);
+                                  other->setChecked(true);
+                                  state().parameterSource = otherSource;
+                              },
+                              [this, source] { return state().parameterSource == source; }};
+        }
+        effects[m.TOGGBTNZoom] = {[this, &m] {
+                                      m.RINGgtype->setCurrentIndex(1);
+                                      m.TOGGBTNZoom->setChecked(false);
+                                      state().zoom = false;
+                                  },
+                                  [this] { return state().zoom; }};
+        QWidget* connectPanel = panels().Widget(PanelId::ConnectPanel);
+        effects[m.TOGGBTNConnect] = {[&m, connectPanel] {
+                                         m.TOGGBTNConnect->setChecked(false);
+                                         connectPanel->hide();
+                                     },
+                                     [connectPanel] { return connectPanel->isVisible(); }};
+        effects[m.BTNStop] = {[&m] { m.statusLine->clear(); },
+                              [&m] {
+                                  return m.statusLine->text() ==
+                                         QStringLiteral("RS232 data-transfer stopped!");
+                              }};
+        return effects;
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(BeginRun());
+        // A connection attempt fails at once instead of trying the machine's first port.
+        panels().ConnectPanel().serialDevice->setCurrentText(
+            QDir(dir_->path()).filePath(QStringLiteral("no-such-port")));
+        state().serialDevice =
+            QDir(dir_->path()).filePath(QStringLiteral("no-such-port")).toStdString();
+        panels().Widget(PanelId::PANEL)->show();
+    }
+
+    void cleanup() { EndRun(); }
+
+    void everyWayGivesOnePressThenOneCommit() {
+        EventTrace trace;
+        const std::vector<QAbstractButton*> buttons = DesktopButtons();
+        QVERIFY2(buttons.size() > 30, "far fewer bound buttons than the desktop layout holds");
+        auto effects = Effects();
+        QStringList faults;
+        int accessibleWays = 0;
+        for (QAbstractButton* b : buttons) {
+            const QString path = korvo::ui::ControlPath(b);
+            BringToView(b);
+            for (const Way& way : WaysToWork(b)) {
+                accessibleWays += way.name.startsWith(QStringLiteral("accessible")) ? 1 : 0;
+                // The operator leaves the touch layout again before the next control.
+                state().touchMode = false;
+                BringToView(b);
+                const auto effect = effects.find(b);
+                if (effect != effects.end()) {
+                    effect->second.reset();
+                }
+                trace.Clear();
+                way.work(b);
+                // The accessible actions click with a short animation; the others at once.
+                if (!QTest::qWaitFor(
+                        [&] { return trace.Of(path).contains(korvo::ui::kEventCommit); }, 3000)) {
+                    faults << QStringLiteral("%1 by %2: no commit").arg(path, way.name);
+                }
+                QCoreApplication::processEvents();
+                QList<int> expected = way.before;
+                expected << korvo::ui::kEventLeftClick;
+                if (b->isCheckable()) {
+                    expected << korvo::ui::kEventValueChanged;
+                }
+                expected << korvo::ui::kEventCommit;
+                if (trace.Of(path) != expected) {
+                    faults << QStringLiteral("%1 by %2: %3")
+                                  .arg(path, way.name, Describe(trace.Of(path)));
+                }
+                if (effect != effects.end() && !effect->second.happened()) {
+                    faults << QStringLiteral("%1 by %2: no effect").arg(path, way.name);
+                }
+            }
+        }
+        qInfo("%zu bound buttons, %d accessible actions among the ways", buttons.size(),
+              accessibleWays);
+        QVERIFY2(accessibleWays >= static_cast<int>(buttons.size()),
+                 "a bound button offers no accessible action");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Giving a button the focus is no click.
+    void focusActionGivesNoEvent() {
+        EventTrace trace;
+        Ui::PANEL& m = panels().PANEL();
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(m.TOGGBTN_Para1),
+                                   static_cast<QAbstractButton*>(m.BTNStop)}) {
+            BringToView(b);
+            QVERIFY(ActionNames(b).contains(QAccessibleActionInterface::setFocusAction()));
+            trace.Clear();
+            DoAccessibleAction(b, QAccessibleActionInterface::setFocusAction());
+            QTest::qWait(200);
+            QCOMPARE(Describe(trace.Of(korvo::ui::ControlPath(b))), QStringLiteral("[]"));
+        }
+    }
+
+    // The name, role and checked state a screen reader announces stay those of the button.
+    void boundButtonKeepsItsAccessibleIdentity() {
+        Ui::PANEL& m = panels().PANEL();
+        QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(m.TOGGBTN_Para1);
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(QAccessible::Name), m.TOGGBTN_Para1->accessibleName());
+        QCOMPARE(toggle->role(), QAccessible::CheckBox);
+        m.TOGGBTN_Para1->setChecked(true);
+        QVERIFY(toggle->state().checkable && toggle->state().checked);
+        QCOMPARE(toggle->actionInterface()->actionNames().first(),
+                 QAccessibleActionInterface::toggleAction());
+
+        QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(m.RBTEeprom);
+        QCOMPARE(radio->role(),
+                 m.RBTEeprom->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox);
+        QCOMPARE(radio->actionInterface()->actionNames().first(),
+                 QAccessibleActionInterface::toggleAction());
+        QAccessibleInterface* push = QAccessible::queryAccessibleInterface(m.BTNRun);
+        QCOMPARE(push->role(), QAccessible::Button);
+        QCOMPARE(push->actionInterface()->actionNames().first(),
+                 QAccessibleActionInterface::pressAction());
+
+        m.BTNRun->setEnabled(false);
+        QVERIFY(!push->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+};
+
+QTEST_MAIN(ControlActivationTest)
+#include "control_activation_test.moc"
