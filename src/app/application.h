@@ -6,6 +6,7 @@
 #include "app/link_control.h"
 #include "app/popups.h"
 #include "app/status_lines.h"
+#include "app/wire_log.h"
 #include "ui/panel_set.h"
 
 #include <QObject>
@@ -52,6 +53,7 @@ class Application : public QObject {
     ui::PanelSet panels_;
     StatusLines status_{panels_};
     LinkControl link_{state_, panels_, status_};
+    WireLog wireLog_{state_.clock};
     std::unique_ptr<Popups> ownPopups_;
     Popups* popups_;
     std::unique_ptr<AppContext> context_;
