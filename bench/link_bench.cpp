@@ -2,11 +2,16 @@
 // pty, instant and paced like a 115200-baud line, and the CPU time the waits cost. Prints
 // figures only.
 //
-//   link_bench [--sim PATH] [--seconds S]
+//   link_bench [--sim PATH] [--seconds S] [--trace]
+//
+// --trace attaches a frame observer that formats every frame into a line and discards it, to
+// compare the cost of the wire trace with the link as it runs without one.
 #if __has_include(<QCoreApplication>)
 
 #include "bench_support.h"
 #include "link/clock.h"
+#include "link/frame_trace.h"
+#include "link/frame_trace_text.h"
 #include "link/measurement_request.h"
 #include "link/sensor_link.h"
 #include "platform/serial_transport.h"
@@ -16,9 +21,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -32,6 +39,24 @@ constexpr int kBytesPerExchange = 8 + 8 + 60;
 constexpr int kPacedBaud = 115200;
 // 8N1: ten bit times per byte.
 constexpr double kLineLimit = kPacedBaud / 10.0 / kBytesPerExchange;
+
+// What a trace costs up to its output: the line is made, then thrown away.
+class DiscardingTrace final : public link::FrameObserver {
+  public:
+    void OnFrame(const link::FrameRecord& record) override {
+        const auto start = std::chrono::steady_clock::now();
+        link::FormatFrameRecord(record, 0.0, line_);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        characters += line_.size();
+        ++lines;
+    }
+    std::size_t lines = 0;
+    std::size_t characters = 0;
+    double seconds = 0.0; // spent making lines
+
+  private:
+    std::string line_;
+};
 
 struct Figures {
     int exchanges = 0;
@@ -58,7 +83,8 @@ Figures Measure(link::SensorLink& link, double seconds) {
     return f;
 }
 
-std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double seconds) {
+std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double seconds,
+                           link::FrameObserver* trace) {
     Sim sim;
     if (!sim.Start(simPath, tcp, baud)) {
         std::printf("  (korvo-sim did not start: %s)\n", qPrintable(simPath));
@@ -79,6 +105,7 @@ std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double se
         transport = std::move(s);
     }
     link.Attach(transport.get());
+    link.SetFrameObserver(trace);
     Figures f = Measure(link, seconds);
     link.Attach(nullptr);
     if (f.failed) {
@@ -102,22 +129,34 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString simPath = QCoreApplication::applicationDirPath() + "/../tools/sim/korvo-sim";
     double seconds = 3.0;
+    bool traced = false;
     const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--sim") {
-            simPath = args[i + 1];
-        } else if (args[i] == "--seconds") {
-            seconds = args[i + 1].toDouble();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--trace") {
+            traced = true;
+        } else if (args[i] == "--sim" && i + 1 < args.size()) {
+            simPath = args[++i];
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            seconds = args[++i].toDouble();
         }
     }
+    DiscardingTrace discard;
+    link::FrameObserver* const trace = traced ? &discard : nullptr;
     std::printf("Measurement exchange: %d bytes on the line (8 request, 8 + 60 reply)\n",
                 kBytesPerExchange);
-    std::printf("%.1f s per run, simulator %s\n\n", seconds, qPrintable(simPath));
-    Print("instant sim, TCP loopback", Run(simPath, true, 0, seconds));
-    Print("instant sim, pty", Run(simPath, false, 0, seconds));
+    std::printf("%.1f s per run, simulator %s\n", seconds, qPrintable(simPath));
+    std::printf("wire trace: %s\n\n",
+                traced ? "on (every frame formatted into a line, then discarded)" : "off");
+    Print("instant sim, TCP loopback", Run(simPath, true, 0, seconds, trace));
+    Print("instant sim, pty", Run(simPath, false, 0, seconds, trace));
     std::printf("\nline limit at %d baud (8N1): %.1f exchanges/s\n", kPacedBaud, kLineLimit);
-    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds));
-    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds));
+    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds, trace));
+    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds, trace));
+    if (traced) {
+        const double perLine = discard.lines > 0 ? discard.seconds * 1e6 / discard.lines : 0.0;
+        std::printf("\ntrace lines formatted: %zu (%zu characters), %.3f us per line\n",
+                    discard.lines, discard.characters, perLine);
+    }
     return 0;
 }
 

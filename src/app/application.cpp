@@ -35,6 +35,7 @@ namespace korvo::app {
 
 Application::Application(QString programDir, Popups* popups) : popups_(popups) {
     state_.programDir = std::move(programDir);
+    AttachWireLogIfEnabled(state_.link, wireLog_);
 }
 
 Application::~Application() {

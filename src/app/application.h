@@ -6,6 +6,7 @@
 #include "app/link_control.h"
 #include "app/popups.h"
 #include "app/status_lines.h"
+#include "app/wire_log.h"
 #include "ui/panel_set.h"
 
 #include <QObject>
@@ -54,6 +55,7 @@ class Application : public QObject {
     StatusLines status_{panels_};
     LinkControl link_{state_, panels_, status_};
     LinkAccess access_{state_.link};
+    WireLog wireLog_{state_.clock};
     std::unique_ptr<Popups> ownPopups_;
     Popups* popups_;
     std::unique_ptr<AppContext> context_;

@@ -1,4 +1,5 @@
 #include "link/device_check.h"
+#include "link/dx_model_settings.h"
 #include "link/orders.h"
 #include "measure/video_x_scale.h"
 #include "params/parameter_frame.h"
@@ -34,57 +35,67 @@ void ApplyPixelRange(DeviceState& device) {
     device.hardwareInfo.SetPixelCount(static_cast<std::int16_t>(scale.pixelCount));
 }
 
-void ApplyDxModel(DeviceState& device) {
-    switch (device.hardwareInfo.ModelCode()) {
-    case 10080:
-        SetLines(device, {{2, "MASTER: DX-8"}});
-        device.toleranceStepTenth = true;
-        break;
-    case 10081:
-        SetLines(device, {{0, "-- KORVO-VYZ-1024-SL-PEV1X --"},
-                          {1, "8192-subpixel;  res = +/- 1.0µm"},
-                          {2, "working range = 8.0 mm, "},
-                          {3, "reference-distance = 90 mm"}});
-        device.threeDecimalResult = true;
-        break;
-    case 10082:
-        SetLines(device, {{0, "-- KORVO-VYZ-1024-SL-PEV2X --"},
-                          {1, "8192-subpixel;  res = +/- 0.5µm"},
-                          {2, "working range = 4.0 mm, "},
-                          {3, "reference-distance = 75 mm"}});
-        device.threeDecimalResult = true;
-        break;
-    case 10084:
-        SetLines(device, {{0, "-- KORVO-VYZ-1024-SL-PEV4X --"},
-                          {1, "8192-subpixel;  res = +/- 0.250µm"},
-                          {2, "working range = 2.0 mm, "},
-                          {3, "reference-distance = 75 mm"}});
-        device.threeDecimalResult = true;
-        break;
-    case 10086:
-        SetLines(device, {{0, "-- KORVO-VYZ-1024-SL-PEV6X --"},
-                          {1, "8192-subpixel;  res = +/- 0.188µm"},
-                          {2, "working range = 1.5 mm, "},
-                          {3, "reference-distance = 75 mm"}});
-        device.threeDecimalResult = true;
-        break;
-    case 10088:
-        SetLines(device, {{0, "-- KORVO-VYZ-1024-SL-PEV8X --"},
-                          {1, "8192-subpixel;  res = +/- 0.125µm"},
-                          {2, "working range = 1.0 mm, "},
-                          {3, "reference-distance = 75 mm"}});
-        device.threeDecimalResult = true;
-        break;
-    case 801726:
-        SetLines(device, {{0, "- - -  KORVO-DX-8-HUB7-3Q  - - -"},
-                          {1, "4096-subpixel; res = +/- 2.0 µm"},
-                          {2, "working range MA = 8.0 mm "},
-                          {3, "working range SL = 8.0 mm "}});
-        break;
-    default:
-        SetLines(device, {{2, "MASTER: No info avialable      "}});
-        break;
+// One row per model; the lines of the family (0 and 1) stay where a row names no text.
+constexpr std::array<DxModelSettings, 7> kDxModels = {{
+    {10080, {nullptr, nullptr, "MASTER: DX-8", nullptr}, true, false},
+    {10081,
+     {"-- KORVO-VYZ-1024-SL-PEV1X --", "8192-subpixel;  res = +/- 1.0µm",
+      "working range = 8.0 mm, ", "reference-distance = 90 mm"},
+     false,
+     true},
+    {10082,
+     {"-- KORVO-VYZ-1024-SL-PEV2X --", "8192-subpixel;  res = +/- 0.5µm",
+      "working range = 4.0 mm, ", "reference-distance = 75 mm"},
+     false,
+     true},
+    {10084,
+     {"-- KORVO-VYZ-1024-SL-PEV4X --", "8192-subpixel;  res = +/- 0.250µm",
+      "working range = 2.0 mm, ", "reference-distance = 75 mm"},
+     false,
+     true},
+    {10086,
+     {"-- KORVO-VYZ-1024-SL-PEV6X --", "8192-subpixel;  res = +/- 0.188µm",
+      "working range = 1.5 mm, ", "reference-distance = 75 mm"},
+     false,
+     true},
+    {10088,
+     {"-- KORVO-VYZ-1024-SL-PEV8X --", "8192-subpixel;  res = +/- 0.125µm",
+      "working range = 1.0 mm, ", "reference-distance = 75 mm"},
+     false,
+     true},
+    {801726,
+     {"- - -  KORVO-DX-8-HUB7-3Q  - - -", "4096-subpixel; res = +/- 2.0 µm",
+      "working range MA = 8.0 mm ", "working range SL = 8.0 mm "},
+     false,
+     false},
+}};
+
+constexpr bool ModelCodesUnique() {
+    for (std::size_t i = 0; i < kDxModels.size(); ++i) {
+        for (std::size_t j = i + 1; j < kDxModels.size(); ++j) {
+            if (kDxModels[i].model == kDxModels[j].model) {
+                return false;
+            }
+        }
     }
+    return true;
+}
+// A second row for a code would never be reached.
+static_assert(ModelCodesUnique());
+
+constexpr DxModelSettings kDxModelWithoutInfo = {
+    0, {nullptr, nullptr, "MASTER: No info avialable      ", nullptr}, false, false};
+
+void ApplyDxModel(DeviceState& device) {
+    const DxModelSettings& row = DxModelSettingsFor(device.hardwareInfo.ModelCode());
+    for (std::size_t i = 0; i < kSensorInfoLines; ++i) {
+        if (row.lines[i] != nullptr) {
+            device.sensorInfoLines[i] = row.lines[i];
+        }
+    }
+    // The flags were cleared for this read; a row only ever asks for a setting.
+    device.toleranceStepTenth = device.toleranceStepTenth || row.toleranceStepTenth;
+    device.threeDecimalResult = device.threeDecimalResult || row.threeDecimalResult;
 }
 
 void ApplyLineSensorScale(DeviceState& device, int decimals) {
@@ -134,6 +145,15 @@ void ApplyFamily(DeviceState& device) {
 }
 
 } // namespace
+
+const DxModelSettings& DxModelSettingsFor(std::int32_t model) {
+    for (const DxModelSettings& row : kDxModels) {
+        if (row.model == model) {
+            return row;
+        }
+    }
+    return kDxModelWithoutInfo;
+}
 
 void ApplyHardwareInfo(DeviceState& device) {
     device.toleranceStepTenth = false;

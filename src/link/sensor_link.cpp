@@ -44,6 +44,12 @@ class BusyScope {
     bool& busy_;
 };
 
+// How many of the `count` bytes from `offset` on a TCP wait collected; TCP gathers the whole
+// reply, header included, from byte 0.
+std::size_t CollectedFrom(std::size_t rxCount, std::size_t offset, std::size_t count) {
+    return rxCount > offset ? std::min(rxCount - offset, count) : 0;
+}
+
 } // namespace
 
 SensorLink::SensorLink(const Clock& clock) : clock_(clock) {}
@@ -122,7 +128,9 @@ LinkResult SensorLink::SendAndReceive(std::size_t transmitCount) {
     // Flushing on TCP as well: bytes of an earlier late reply (or beyond the buffer) still sit
     // unread in the transport and would otherwise be taken as this request's reply.
     transport_->FlushQueues();
-    transport_->Write(std::span(tx_).first(std::min(transmitCount, kFrameBufferSize)));
+    const std::size_t count = std::min(transmitCount, kFrameBufferSize);
+    transport_->Write(std::span(tx_).first(count));
+    TraceRequest(count);
     const LinkResult header = ReceiveHeader();
     if (header != LinkResult::Ok || lastHeader_.length == 0) {
         return header;
@@ -160,8 +168,10 @@ LinkResult SensorLink::ReceiveHeader() {
     // A correct header CRC makes the CRC over all eight bytes zero.
     if (Crc8(rx_.data(), 0, kHeaderSize) != 0 || rx_[0] != kStartByte) {
         status_.Set(kBadHeaderText);
+        TraceReplyHeader(FrameVerdict::BadCrc);
         return LinkResult::Failed;
     }
+    TraceReplyHeader(FrameVerdict::Good);
     lastHeader_.order = rx_[1];
     lastHeader_.param = ReadU16(&rx_[2]);
     lastHeader_.length = ReadU16(&rx_[4]);
@@ -181,6 +191,7 @@ LinkResult SensorLink::ReceiveData(std::size_t n) {
     // RxBuffer cannot hold more; such a reply is no frame this link can take.
     if (n > kMaxDataSize) {
         status_.Set(kBadDataText);
+        TraceIncomplete(FrameVerdict::TooLong, kHeaderSize, n, 0);
         return LinkResult::Failed;
     }
     if (!AwaitReplyBytes(kHeaderSize, n, kReplyTimeoutSeconds)) {
@@ -188,8 +199,10 @@ LinkResult SensorLink::ReceiveData(std::size_t n) {
     }
     if (Crc8(rx_.data(), kHeaderSize, n) != lastHeader_.dataCrc) {
         status_.Set(kBadDataText);
+        TraceReplyData(FrameVerdict::BadCrc, n);
         return LinkResult::Failed;
     }
+    TraceReplyData(FrameVerdict::Good, n);
     return LinkResult::Ok;
 }
 
@@ -208,21 +221,26 @@ bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double l
     }
     if (outcome == WaitOutcome::Detached) {
         status_.Set(kTimeoutText);
+        TraceIncomplete(FrameVerdict::Incomplete, offset, count,
+                        serial ? 0 : CollectedFrom(rxCount_, offset, count));
         return false;
     }
     // Bytes that made it by the last look count, even when the deadline passed meanwhile.
     const bool timedOut = rxCount_ < needed;
     std::uint16_t lineStatus = 0;
+    std::size_t read = 0;
     if (serial) {
         lineStatus = transport->TakeLineStatus();
         // Takes what is there without blocking: after a time-out nothing read now could turn
         // the failure into a success.
-        transport->Read(std::span(rx_).subspan(offset, count));
+        read = transport->Read(std::span(rx_).subspan(offset, count));
     }
     if (!timedOut && lineStatus == 0) {
         return true;
     }
     ReportWaitFailure(timedOut, lineStatus);
+    TraceIncomplete(timedOut ? FrameVerdict::Incomplete : FrameVerdict::LineError, offset, count,
+                    serial ? read : CollectedFrom(rxCount_, offset, count));
     return false;
 }
 
@@ -276,6 +294,43 @@ void SensorLink::ReportWaitFailure(bool timedOut, std::uint16_t lineStatus) {
             status_.Append(entry.text);
         }
     }
+}
+
+void SensorLink::TraceRequest(std::size_t count) {
+    if (observer_ == nullptr) {
+        return;
+    }
+    observer_->OnFrame({FrameDirection::Request, FrameVerdict::Sent, tx_[1], ReadU16(&tx_[2]),
+                        ReadU16(&tx_[4]), clock_.Now(), std::span(tx_).first(count)});
+}
+
+void SensorLink::TraceReplyHeader(FrameVerdict verdict) {
+    if (observer_ == nullptr) {
+        return;
+    }
+    observer_->OnFrame({FrameDirection::ReplyHeader, verdict, rx_[1], ReadU16(&rx_[2]),
+                        ReadU16(&rx_[4]), clock_.Now(), std::span(rx_).first(kHeaderSize)});
+}
+
+void SensorLink::TraceReplyData(FrameVerdict verdict, std::size_t n) {
+    if (observer_ == nullptr) {
+        return;
+    }
+    observer_->OnFrame({FrameDirection::ReplyData, verdict, lastHeader_.order, lastHeader_.param,
+                        static_cast<std::uint16_t>(n), clock_.Now(),
+                        std::span(rx_).subspan(kHeaderSize, n)});
+}
+
+void SensorLink::TraceIncomplete(FrameVerdict verdict, std::size_t offset, std::size_t awaited,
+                                 std::size_t received) {
+    if (observer_ == nullptr) {
+        return;
+    }
+    // Until a reply header is good, LastHeader holds the request it answers.
+    const auto direction = offset == 0 ? FrameDirection::ReplyHeader : FrameDirection::ReplyData;
+    const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(awaited, 0xFFFF));
+    observer_->OnFrame({direction, verdict, lastHeader_.order, lastHeader_.param, length,
+                        clock_.Now(), std::span(rx_).subspan(offset, received)});
 }
 
 } // namespace korvo::link

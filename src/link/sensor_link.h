@@ -5,6 +5,7 @@
 #include "link/clock.h"
 #include "link/comm_type.h"
 #include "link/link_result.h"
+#include "link/frame_trace.h"
 #include "link/status_text.h"
 
 #include <array>
@@ -90,6 +91,11 @@ class SensorLink {
     // operator has to reconnect, not to look at the line.
     bool PollPeerClosed();
 
+    // Every request written and every reply header and data block judged (good, bad or
+    // incomplete) is reported to `observer`; nullptr stops the reports.
+    void SetFrameObserver(FrameObserver* observer) { observer_ = observer; }
+    FrameObserver* frameObserver() const { return observer_; }
+
   private:
     enum class WaitOutcome { Enough, TimedOut, Quit, Detached };
     LinkResult ReceiveHeader();
@@ -99,6 +105,11 @@ class SensorLink {
                                   double limitSeconds);
     void TakeArrivedBytes(ByteTransport& transport);
     void ReportWaitFailure(bool timedOut, std::uint16_t lineStatus);
+    void TraceRequest(std::size_t count);
+    void TraceReplyHeader(FrameVerdict verdict);
+    void TraceReplyData(FrameVerdict verdict, std::size_t n);
+    void TraceIncomplete(FrameVerdict verdict, std::size_t offset, std::size_t awaited,
+                         std::size_t received);
 
     const Clock& clock_;
     ByteTransport* transport_ = nullptr;
@@ -111,6 +122,7 @@ class SensorLink {
     bool quitRequested_ = false;
     bool busy_ = false;
     bool peerClosed_ = false;
+    FrameObserver* observer_ = nullptr;
 };
 
 } // namespace korvo::link

@@ -8,7 +8,8 @@ namespace korvo::ctl {
 namespace {
 
 constexpr std::string_view kUsage =
-    R"(Usage: korvo-ctl [--tcp HOST:PORT | --device PATH | --com N] [--baud INDEX] COMMAND ...
+    R"(Usage: korvo-ctl [--tcp HOST:PORT | --device PATH | --com N] [--baud INDEX] [--trace]
+                 COMMAND ...
   echo | info | teach | reset
   get  --source ram|eeprom [-o FILE]      parameter file text to FILE or stdout
   send --target ram|eeprom FILE           file keys applied over the start values, then sent
@@ -21,6 +22,8 @@ constexpr std::string_view kUsage =
 Link: --com N (1 to 256; default 1), --device PATH (serial device, e.g. a pty),
       --tcp HOST:PORT (serial-to-Ethernet server); --baud INDEX 0 to 4 = 9600, 19200,
       38400, 57600, 115200 (default 4).
+Trace: --trace prints every frame sent and received (fields, checksum verdict, hex bytes)
+       on stderr as it passes, before the status lines.
 Exit status: 0 success, 1 an exchange failed or the device was refused, 2 usage error.
 The last line on stderr is the last status text of the run.)";
 
@@ -72,6 +75,10 @@ std::optional<UsageError> ParseGlobalOptions(std::span<const std::string> args,
         if (option == "--help" || option == "-h") {
             options.help = true;
             return std::nullopt;
+        }
+        if (option == "--trace") {
+            options.trace = true;
+            continue;
         }
         const bool known =
             option == "--tcp" || option == "--device" || option == "--com" || option == "--baud";

@@ -1,16 +1,44 @@
 #include "ctl_session.h"
 
+#include "link/frame_trace_text.h"
+
 #include <QDeadlineTimer>
 #include <iostream>
 
 namespace korvo::ctl {
 
+namespace {
+
+// Trace lines go through the session's notes, so the status still ends the run's stderr.
+class StderrTrace final : public link::FrameObserver {
+  public:
+    StderrTrace(Session& session, double originSeconds)
+        : session_(session), origin_(originSeconds) {}
+    void OnFrame(const link::FrameRecord& record) override {
+        link::FormatFrameRecord(record, origin_, line_);
+        session_.Note(line_);
+    }
+
+  private:
+    Session& session_;
+    double origin_;
+    std::string line_;
+};
+
+} // namespace
+
 Session::Session(LinkTarget target, int baudIndex)
     : target_(std::move(target)), baudIndex_(baudIndex) {}
 
 Session::~Session() {
-    // The link must not keep a transport that is about to go.
+    // The link must not keep a transport or an observer that is about to go.
     link_.Attach(nullptr);
+    link_.SetFrameObserver(nullptr);
+}
+
+void Session::EnableTrace() {
+    trace_ = std::make_unique<StderrTrace>(*this, clock_.Now());
+    link_.SetFrameObserver(trace_.get());
 }
 
 bool Session::Open() {

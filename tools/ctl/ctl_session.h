@@ -34,6 +34,9 @@ class Session {
     link::SensorLink& Link() { return link_; }
     link::StatusText& Status() { return link_.Status(); }
 
+    // Every frame of the link from now on as a line on stderr.
+    void EnableTrace();
+
     // Waits while Qt keeps running, e.g. between XFLASH steps or recorder samples.
     void Pause(double seconds);
 
@@ -59,6 +62,7 @@ class Session {
     std::unique_ptr<platform::SerialTransport> serial_;
     std::unique_ptr<platform::TcpTransport> tcp_;
     platform::EventWait pauseWait_;
+    std::unique_ptr<link::FrameObserver> trace_;
     std::string lastNote_;
     bool noted_ = false;
 };

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
         return UsageFailure(prepared.error->message);
     }
     Session session(options.target, options.baudIndex);
+    if (options.trace) {
+        session.EnableTrace();
+    }
     const int exitCode = session.Open() ? prepared.run(session) : kExitFailed;
     std::cout.flush();
     session.PrintFinalStatus();
