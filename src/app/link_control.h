@@ -3,9 +3,9 @@
 // device) and the TCP connection to a serial server. Whichever is open carries the link.
 #include "app/app_state.h"
 #include "app/status_lines.h"
-#include "ui/panel_set.h"
 #include "platform/serial_transport.h"
 #include "platform/tcp_transport.h"
+#include "ui/panel_set.h"
 
 #include <QString>
 
@@ -32,6 +32,7 @@ class LinkControl {
 
   private:
     void ShowPortIndicator(int comPort);
+    void ShowDeviceGone();
     void UseTransport(link::ByteTransport* transport, link::CommType type);
 
     AppState& state_;
