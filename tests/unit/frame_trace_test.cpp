@@ -43,6 +43,14 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& v, std::size_t 
 class FrameTrace : public ::testing::TestWithParam<CommType> {
   protected:
     FrameTrace() : h(GetParam()) { h.link.SetFrameObserver(&recorder); }
+
+    // The first `n` bytes of the reply come at once, the rest long after every wait gave up.
+    void QueueCutShort(const std::vector<std::uint8_t>& reply, std::size_t n) {
+        ScriptedReply split{Slice(reply, 0, n)};
+        split.tail = Slice(reply, n, reply.size() - n);
+        split.tailDelaySeconds = 5.0;
+        h.transport.Queue(split);
+    }
     LinkHarness h;
     Recorder recorder;
 };
@@ -135,10 +143,7 @@ TEST_P(FrameTrace, ADataCrcFailureFollowsAGoodHeader) {
 
 TEST_P(FrameTrace, AHeaderCutShortByTheTimeOutShowsWhatCame) {
     const auto reply = SensorReply(8, 0, Pattern(60));
-    ScriptedReply split{Slice(reply, 0, 3), 0.1};
-    split.tail = Slice(reply, 3, reply.size() - 3);
-    split.tailDelaySeconds = 5.0;
-    h.transport.Queue(split);
+    QueueCutShort(reply, 3);
     ASSERT_EQ(h.link.Exchange(8, 0x0009), -1);
     ASSERT_EQ(recorder.seen.size(), 2u);
     const Seen& header = recorder.seen[1];
@@ -151,11 +156,7 @@ TEST_P(FrameTrace, AHeaderCutShortByTheTimeOutShowsWhatCame) {
 }
 
 TEST_P(FrameTrace, SilentDataIsAnIncompleteDataRecord) {
-    const auto reply = SensorReply(2, 0, Pattern(80));
-    ScriptedReply split{Slice(reply, 0, 8 + 10), 0.0};
-    split.tail = Slice(reply, 18, reply.size() - 18);
-    split.tailDelaySeconds = 5.0;
-    h.transport.Queue(split);
+    QueueCutShort(SensorReply(2, 0, Pattern(80)), 8 + 10);
     ASSERT_EQ(h.link.Exchange(2, 0), -1);
     ASSERT_EQ(recorder.seen.size(), 3u);
     const Seen& data = recorder.seen[2];
