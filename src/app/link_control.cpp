@@ -1,11 +1,33 @@
 #include "app/link_control.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace korvo::app {
 
+namespace {
+constexpr int kDeviceGoneRetryMs = 100;
+} // namespace
+
 LinkControl::LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status)
-    : state_(state), panels_(panels), status_(status) {}
+    : state_(state), panels_(panels), status_(status) {
+    QObject::connect(&serial_, &platform::SerialTransport::DeviceGone, &serial_,
+                     [this] { ShowDeviceGone(); });
+}
+
+void LinkControl::ShowDeviceGone() {
+    if (state_.link.transport() != &serial_ || !state_.link.PollPeerClosed()) {
+        return; // a port opened since then
+    }
+    // A transfer or an operation ends on the hang-up with its own failure text; the reason
+    // follows once it has, so that it is what stays on the status lines.
+    if (linkHeld_ && linkHeld_()) {
+        QTimer::singleShot(kDeviceGoneRetryMs, &serial_, [this] { ShowDeviceGone(); });
+        return;
+    }
+    state_.link.Status().Set(link::kDeviceGoneText);
+    status_.ShowAll(state_.link.Status().str());
+}
 
 void LinkControl::UseTransport(link::ByteTransport* transport, link::CommType type) {
     state_.link.Attach(transport);

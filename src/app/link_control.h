@@ -3,11 +3,12 @@
 // device) and the TCP connection to a serial server. Whichever is open carries the link.
 #include "app/app_state.h"
 #include "app/status_lines.h"
-#include "ui/panel_set.h"
 #include "platform/serial_transport.h"
 #include "platform/tcp_transport.h"
+#include "ui/panel_set.h"
 
 #include <QString>
+#include <functional>
 
 namespace korvo::app {
 
@@ -30,8 +31,12 @@ class LinkControl {
     bool SerialOpen() const { return serial_.IsOpen(); }
     int TcpConnected() const { return tcp_.TcpConnected(); }
 
+    // Whether a transfer or an operation holds the link now (asked of the link's owner).
+    void SetLinkHeld(std::function<bool()> held) { linkHeld_ = std::move(held); }
+
   private:
     void ShowPortIndicator(int comPort);
+    void ShowDeviceGone();
     void UseTransport(link::ByteTransport* transport, link::CommType type);
 
     AppState& state_;
@@ -39,6 +44,7 @@ class LinkControl {
     StatusLines& status_;
     platform::SerialTransport serial_;
     platform::TcpTransport tcp_;
+    std::function<bool()> linkHeld_;
 };
 
 } // namespace korvo::app

@@ -46,7 +46,8 @@ class ByteTransport {
     // RS-232: the LineStatusBits collected since the previous call. TCP: always 0.
     virtual std::uint16_t TakeLineStatus() = 0;
 
-    // True once after the TCP server closed the connection; always false on RS-232.
+    // True once after the TCP server closed the connection, or after the serial device hung up
+    // (adapter pulled, the other end of a pseudo-terminal closed).
     virtual bool TakePeerClosed() = 0;
 };
 

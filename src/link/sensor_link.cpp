@@ -76,7 +76,8 @@ bool SensorLink::RefuseIfBusy() {
 bool SensorLink::PollPeerClosed() {
     if (transport_ != nullptr && transport_->TakePeerClosed()) {
         peerClosed_ = true;
-        status_.Set(kServerClosedText);
+        closedText_ = transport_->Type() == CommType::Tcp ? kServerClosedText : kDeviceGoneText;
+        status_.Set(closedText_);
     }
     return peerClosed_;
 }
@@ -249,9 +250,11 @@ SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, 
     const double start = clock_.Now();
     for (;;) {
         TakeArrivedBytes(transport);
+        // A hang-up may have come with the write, before this wait could see it.
+        PollPeerClosed();
         // Events are processed on every pass; only the sleep is skipped when its purpose is
         // already met, so bytes that came before the wait cannot leave it asleep.
-        const bool settled = rxCount_ >= needed || quitRequested_;
+        const bool settled = rxCount_ >= needed || quitRequested_ || DeviceGone(transport);
         const double remaining = std::max(0.0, limitSeconds - (clock_.Now() - start));
         transport.WaitForActivity(settled ? 0.0 : remaining);
         if (transport_ != &transport) {
@@ -268,7 +271,14 @@ SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, 
         if (rxCount_ >= needed) {
             return WaitOutcome::Enough;
         }
+        if (DeviceGone(transport)) {
+            return WaitOutcome::DeviceGone;
+        }
     }
+}
+
+bool SensorLink::DeviceGone(const ByteTransport& transport) const {
+    return peerClosed_ && transport.Type() == CommType::Rs232;
 }
 
 void SensorLink::TakeArrivedBytes(ByteTransport& transport) {
@@ -287,7 +297,7 @@ void SensorLink::TakeArrivedBytes(ByteTransport& transport) {
 void SensorLink::ReportWaitFailure(bool timedOut, std::uint16_t lineStatus) {
     if (timedOut) {
         // After the server hung up, its close is the reason, not the line speed.
-        status_.Set(peerClosed_ ? kServerClosedText : kTimeoutText);
+        status_.Set(peerClosed_ ? closedText_ : kTimeoutText);
     }
     for (const auto& entry : kLineErrorTexts) {
         if ((lineStatus & entry.bit) != 0) {

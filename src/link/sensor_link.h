@@ -4,14 +4,15 @@
 #include "link/byte_transport.h"
 #include "link/clock.h"
 #include "link/comm_type.h"
-#include "link/link_result.h"
 #include "link/frame_trace.h"
+#include "link/link_result.h"
 #include "link/status_text.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace korvo::link {
 
@@ -19,6 +20,9 @@ inline constexpr std::size_t kFrameBufferSize = 2048;
 inline constexpr std::size_t kHeaderSize = 8;
 inline constexpr std::size_t kMaxDataSize = kFrameBufferSize - kHeaderSize;
 inline constexpr std::uint8_t kStartByte = 0x55;
+
+// What the operator reads once a serial device has hung up.
+inline constexpr std::string_view kDeviceGoneText = "SERIAL DEVICE HAS GONE!";
 
 // Reply waits: a header on TCP gets half a second more for the server's own latency.
 inline constexpr double kReplyTimeoutSeconds = 1.5;
@@ -86,9 +90,11 @@ class SensorLink {
     bool RefuseIfBusy();
 
     // Takes a close notice from the transport (also outside an exchange, e.g. from the socket's
-    // disconnect signal): sets "SERVER HAS CLOSED CONNECTION!". True from the close until the
-    // next Attach; meanwhile a reply time-out keeps that text instead of "TIMEOUT!", because the
-    // operator has to reconnect, not to look at the line.
+    // disconnect signal): sets "SERVER HAS CLOSED CONNECTION!", or "SERIAL DEVICE HAS GONE!"
+    // when a serial device hung up. True from the close until the next Attach; meanwhile a
+    // failed reply wait keeps that text instead of "TIMEOUT!", because the operator has to
+    // reconnect, not to look at the line. A TCP wait still runs to its time-out; a serial wait
+    // ends at once, since a hung-up port is closed and cannot bring another byte.
     bool PollPeerClosed();
 
     // Every request written and every reply header and data block judged (good, bad or
@@ -97,7 +103,7 @@ class SensorLink {
     FrameObserver* frameObserver() const { return observer_; }
 
   private:
-    enum class WaitOutcome { Enough, TimedOut, Quit, Detached };
+    enum class WaitOutcome { Enough, TimedOut, Quit, Detached, DeviceGone };
     LinkResult ReceiveHeader();
     LinkResult ReceiveData(std::size_t n);
     bool AwaitReplyBytes(std::size_t offset, std::size_t count, double limitSeconds);
@@ -105,6 +111,7 @@ class SensorLink {
                                   double limitSeconds);
     void TakeArrivedBytes(ByteTransport& transport);
     void ReportWaitFailure(bool timedOut, std::uint16_t lineStatus);
+    bool DeviceGone(const ByteTransport& transport) const;
     void TraceRequest(std::size_t count);
     void TraceReplyHeader(FrameVerdict verdict);
     void TraceReplyData(FrameVerdict verdict, std::size_t n);
@@ -122,6 +129,7 @@ class SensorLink {
     bool quitRequested_ = false;
     bool busy_ = false;
     bool peerClosed_ = false;
+    std::string_view closedText_;
     FrameObserver* observer_ = nullptr;
 };
 

@@ -5,6 +5,13 @@
 #include "link/serial_errors.h"
 #include "platform/native_error_codes.h"
 
+#include <algorithm>
+#include <utility>
+
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#endif
+
 namespace korvo::platform {
 
 namespace {
@@ -27,6 +34,8 @@ QString SerialDeviceName(int comPort) {
 SerialTransport::SerialTransport(QObject* parent) : QObject(parent) {
     wait_.Watch(&port_);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialTransport::OnError);
+    hangUpNotifier_.setEnabled(false);
+    connect(&hangUpNotifier_, &QSocketNotifier::activated, this, &SerialTransport::OnHangUpNotice);
 }
 
 SerialTransport::~SerialTransport() {
@@ -62,10 +71,22 @@ int SerialTransport::Open(const QString& device, int baudIndex) {
     port_.clearError();
     FlushQueues();
     counters_.Start(static_cast<long long>(port_.handle()));
+#if defined(Q_OS_UNIX)
+    hangUpNotifier_.setSocket(static_cast<qintptr>(port_.handle()));
+    hangUpNotifier_.setEnabled(true);
+#endif
     return 1;
 }
 
 void SerialTransport::Close() {
+    ClosePort();
+    leftover_.clear();
+    gone_ = false;
+}
+
+void SerialTransport::ClosePort() {
+    // The notifier must let go of the descriptor before the port closes it.
+    hangUpNotifier_.setEnabled(false);
     if (port_.isOpen()) {
         port_.close();
     }
@@ -73,18 +94,42 @@ void SerialTransport::Close() {
 }
 
 void SerialTransport::OnError(QSerialPort::SerialPortError error) {
-    // A vanished device (unplugged adapter, simulator gone from the pty) keeps signalling;
-    // closing ends that, and the next exchange reports the silence as a time-out.
+    // A vanished device (unplugged adapter, simulator gone from the pty) keeps signalling.
     if (error == QSerialPort::ResourceError && port_.isOpen()) {
-        Close();
-        wait_.Wake();
+        HangUp();
     }
+}
+
+void SerialTransport::OnHangUpNotice() {
+#if defined(Q_OS_UNIX)
+    // Only a hang-up or an error ends the port; anything else the notifier saw is no reason.
+    pollfd state{static_cast<int>(port_.handle()), 0, 0};
+    if (port_.isOpen() && ::poll(&state, 1, 0) == 1 &&
+        (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        HangUp();
+    }
+#endif
+}
+
+void SerialTransport::HangUp() {
+    // A reply that came whole before the hang-up still counts.
+    const QByteArray rest = port_.readAll();
+    leftover_.insert(leftover_.end(), rest.begin(), rest.end());
+    ClosePort();
+    gone_ = true;
+    wait_.Wake();
+    emit DeviceGone();
+}
+
+bool SerialTransport::TakePeerClosed() {
+    return std::exchange(gone_, false);
 }
 
 void SerialTransport::FlushQueues() {
     if (port_.isOpen()) {
         port_.clear(QSerialPort::AllDirections);
     }
+    leftover_.clear();
 }
 
 void SerialTransport::Write(std::span<const std::uint8_t> bytes) {
@@ -99,11 +144,17 @@ void SerialTransport::Write(std::span<const std::uint8_t> bytes) {
 }
 
 std::size_t SerialTransport::BytesAvailable() {
-    return port_.isOpen() ? static_cast<std::size_t>(port_.bytesAvailable()) : 0;
+    return port_.isOpen() ? static_cast<std::size_t>(port_.bytesAvailable()) : leftover_.size();
 }
 
 std::size_t SerialTransport::Read(std::span<std::uint8_t> into) {
-    if (!port_.isOpen() || into.empty()) {
+    if (!port_.isOpen()) {
+        const std::size_t n = std::min(into.size(), leftover_.size());
+        std::copy_n(leftover_.begin(), n, into.begin());
+        leftover_.erase(leftover_.begin(), leftover_.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
+    }
+    if (into.empty()) {
         return 0;
     }
     const qint64 n =

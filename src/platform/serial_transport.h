@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QString>
+#include <vector>
 
 namespace korvo::platform {
 
@@ -27,6 +29,7 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     int OpenSerialPort(int comPort, int baudIndex, link::StatusText& status);
     // The same for an explicit device (USB adapter, pseudo-terminal).
     int OpenSerialDevice(const QString& device, int baudIndex, link::StatusText& status);
+    // Closes the port and forgets a hang-up not yet taken.
     void Close();
     bool IsOpen() const { return port_.isOpen(); }
     QString DeviceName() const { return port_.portName(); }
@@ -41,15 +44,29 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     void WaitForActivity(double maxSeconds) override;
     void Wake() override { wait_.Wake(); }
     std::uint16_t TakeLineStatus() override { return counters_.TakeNewErrors(); }
-    bool TakePeerClosed() override { return false; }
+    // True once after the device hung up (adapter pulled, the other end of a pty closed).
+    bool TakePeerClosed() override;
+
+  signals:
+    // The device hung up and the port has been closed; bytes it had sent stay readable until
+    // the next flush.
+    void DeviceGone();
 
   private:
     int Open(const QString& device, int baudIndex);
+    void ClosePort();
     void OnError(QSerialPort::SerialPortError error);
+    void OnHangUpNotice();
+    void HangUp();
 
     QSerialPort port_;
     EventWait wait_;
     LineErrorCounters counters_;
+    // A hung-up terminal stays readable with nothing to read: QSerialPort's own notifier then
+    // fires without end and reports nothing. This one sees the hang-up itself.
+    QSocketNotifier hangUpNotifier_{QSocketNotifier::Exception};
+    std::vector<std::uint8_t> leftover_; // what the port held when the device hung up
+    bool gone_ = false;
 };
 
 } // namespace korvo::platform

@@ -121,7 +121,7 @@ TEST_F(SerialTransportTest, APseudoTerminalReportsNoLineErrors) {
     EXPECT_EQ(transport_.TakeLineStatus(), 0);
 }
 
-TEST_F(SerialTransportTest, AnExchangeOverTheLinkWorksAndAVanishedDeviceTimesOut) {
+TEST_F(SerialTransportTest, AnExchangeOverTheLinkWorksAndAVanishedDeviceIsReportedGone) {
     ASSERT_EQ(Open(), 1);
     korvo::link::SteadyClock clock;
     korvo::link::SensorLink link(clock);
@@ -141,7 +141,7 @@ TEST_F(SerialTransportTest, AnExchangeOverTheLinkWorksAndAVanishedDeviceTimesOut
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
-    EXPECT_EQ(link.Status().str(), "TIMEOUT!");
+    EXPECT_EQ(link.Status().str(), "SERIAL DEVICE HAS GONE!");
     EXPECT_LT(elapsed.elapsed(), 5000);
 }
 

@@ -43,6 +43,14 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& v, std::size_t 
 class FrameTrace : public ::testing::TestWithParam<CommType> {
   protected:
     FrameTrace() : h(GetParam()) { h.link.SetFrameObserver(&recorder); }
+
+    // The first `n` bytes of the reply come at once, the rest long after every wait gave up.
+    void QueueCutShort(const std::vector<std::uint8_t>& reply, std::size_t n) {
+        ScriptedReply split{Slice(reply, 0, n)};
+        split.tail = Slice(reply, n, reply.size() - n);
+        split.tailDelaySeconds = 5.0;
+        h.transport.Queue(split);
+    }
     LinkHarness h;
     Recorder recorder;
 };
@@ -135,11 +143,8 @@ TEST_P(FrameTrace, ADataCrcFailureFollowsAGoodHeader) {
 
 TEST_P(FrameTrace, AHeaderCutShortByTheTimeOutShowsWhatCame) {
     const auto reply = SensorReply(8, 0, Pattern(60));
-    ScriptedReply split{Slice(reply, 0, 3), 0.1};
-    split.tail = Slice(reply, 3, reply.size() - 3);
-    split.tailDelaySeconds = 5.0;
-    h.transport.Queue(split);
-    ASSERT_EQ(h.link.Exchange(8, 0x0009), LinkResult::Failed);
+    QueueCutShort(reply, 3);
+    ASSERT_EQ(h.link.Exchange(8, 0x0009), korvo::link::LinkResult::Failed);
     ASSERT_EQ(recorder.seen.size(), 2u);
     const Seen& header = recorder.seen[1];
     EXPECT_EQ(header.direction, FrameDirection::ReplyHeader);
@@ -151,12 +156,8 @@ TEST_P(FrameTrace, AHeaderCutShortByTheTimeOutShowsWhatCame) {
 }
 
 TEST_P(FrameTrace, SilentDataIsAnIncompleteDataRecord) {
-    const auto reply = SensorReply(2, 0, Pattern(80));
-    ScriptedReply split{Slice(reply, 0, 8 + 10), 0.0};
-    split.tail = Slice(reply, 18, reply.size() - 18);
-    split.tailDelaySeconds = 5.0;
-    h.transport.Queue(split);
-    ASSERT_EQ(h.link.Exchange(2, 0), LinkResult::Failed);
+    QueueCutShort(SensorReply(2, 0, Pattern(80)), 8 + 10);
+    ASSERT_EQ(h.link.Exchange(2, 0), korvo::link::LinkResult::Failed);
     ASSERT_EQ(recorder.seen.size(), 3u);
     const Seen& data = recorder.seen[2];
     EXPECT_EQ(data.direction, FrameDirection::ReplyData);

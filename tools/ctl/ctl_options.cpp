@@ -23,7 +23,7 @@ Link: --com N (1 to 256; default 1), --device PATH (serial device, e.g. a pty),
       --tcp HOST:PORT (serial-to-Ethernet server); --baud INDEX 0 to 4 = 9600, 19200,
       38400, 57600, 115200 (default 4).
 Trace: --trace prints every frame sent and received (fields, checksum verdict, hex bytes)
-       on stderr as it passes, before the status lines.
+       on stderr as it passes; the status text still ends stderr.
 Exit status: 0 success, 1 an exchange failed or the device was refused, 2 usage error.
 The last line on stderr is the last status text of the run.)";
 

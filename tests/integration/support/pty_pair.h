@@ -18,6 +18,10 @@ class PtyPair {
         char name[256] = {};
         if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
             name_ = name;
+            // A child process (korvo-ctl) must not inherit the device's end: closing the
+            // master here would then hang nothing up.
+            ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+            ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
             termios raw{};
             ::tcgetattr(slave_, &raw);
             ::cfmakeraw(&raw);

@@ -1,14 +1,14 @@
 #pragma once
 // A transport for tests: answers each written request with the next scripted reply after a
 // chosen delay on a fake clock, so time-outs are tested without sleeping.
+#include "link/byte_transport.h"
+#include "link/clock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
-
-#include "link/byte_transport.h"
-#include "link/clock.h"
 
 namespace korvo::testing {
 
@@ -76,6 +76,9 @@ class ScriptedTransport final : public link::ByteTransport {
         if (!arrivals_.empty()) {
             step = std::clamp(arrivals_.front().at - clock_.Now(), 0.0, maxSeconds);
         }
+        if (closeAt >= 0.0) {
+            step = std::clamp(closeAt - clock_.Now(), 0.0, step);
+        }
         clock_.Advance(std::max(step, 1e-6));
         Deliver();
     }
@@ -94,6 +97,9 @@ class ScriptedTransport final : public link::ByteTransport {
     std::vector<std::vector<std::uint8_t>> requests;
     int waits = 0;
     bool peerClosed = false;
+    // The peer hangs up when the fake clock reaches this time and wakes the wait (negative:
+    // never).
+    double closeAt = -1.0;
 
   private:
     struct Arrival {
@@ -103,6 +109,10 @@ class ScriptedTransport final : public link::ByteTransport {
     };
 
     void Deliver() {
+        if (closeAt >= 0.0 && clock_.Now() >= closeAt) {
+            peerClosed = true;
+            closeAt = -1.0;
+        }
         while (!arrivals_.empty() && clock_.Now() >= arrivals_.front().at) {
             const Arrival& next = arrivals_.front();
             received_.insert(received_.end(), next.bytes.begin(), next.bytes.end());
