@@ -1,6 +1,24 @@
 #include "app/link_access.h"
 
 namespace korvo::app {
+namespace {
+
+std::optional<Request> RequestFor(LinkAction action) {
+    switch (action) {
+    case LinkAction::Send:
+        return Request::Send;
+    case LinkAction::Get:
+        return Request::Get;
+    case LinkAction::Teach:
+        return Request::Teach;
+    case LinkAction::Reset:
+        return Request::Reset;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 LinkHolder LinkAccess::Holder() const {
     if (transfer_) {
@@ -15,28 +33,13 @@ link::AccessDecision LinkAccess::Ask(LinkAction action) {
     if (decision.verdict != AccessVerdict::Keep) {
         return decision;
     }
-    switch (action) {
-    case LinkAction::StartMeasurement:
-        queuedStart_ = TransferKind::Measurement;
-        break;
-    case LinkAction::StartVideo:
-        queuedStart_ = TransferKind::Video;
-        break;
-    case LinkAction::Send:
-        requests_.Keep(Request::Send);
-        break;
-    case LinkAction::Get:
-        requests_.Keep(Request::Get);
-        break;
-    case LinkAction::Teach:
-        requests_.Keep(Request::Teach);
-        break;
-    case LinkAction::Reset:
-        requests_.Keep(Request::Reset);
-        break;
-    default:
-        break; // the caller hands its work to RunWhenFree
+    if (action == LinkAction::StartMeasurement || action == LinkAction::StartVideo) {
+        queuedStart_ = action == LinkAction::StartMeasurement ? TransferKind::Measurement
+                                                              : TransferKind::Video;
+    } else if (const std::optional<Request> request = RequestFor(action)) {
+        requests_.Keep(*request);
     }
+    // Other kept work is handed to RunWhenFree by its caller.
     return decision;
 }
 
