@@ -59,7 +59,8 @@ bool Application::Load() {
 }
 
 void Application::WatchLinkAccess() {
-    link_.SetLinkHeld([this] { return !access_.Free() || access_.TransferRunning(); });
+    link_.SetRunWhenFree(
+        [this](std::function<void()> job) { access_.RunWhenFree(std::move(job)); });
     access_.SetChangeHook(
         [this](LinkHolder before, LinkHolder now) { UpdateLinkControls(panels_, before, now); });
     // What was kept while the link was held runs after the handler that let go has returned,

@@ -1,13 +1,8 @@
 #include "app/link_control.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace korvo::app {
-
-namespace {
-constexpr int kDeviceGoneRetryMs = 100;
-} // namespace
 
 LinkControl::LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status)
     : state_(state), panels_(panels), status_(status) {
@@ -15,18 +10,28 @@ LinkControl::LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& sta
                      [this] { ShowDeviceGone(); });
 }
 
+bool LinkControl::SerialGone() {
+    // False once another port or connection is in use.
+    return state_.link.transport() == &serial_ && state_.link.PollPeerClosed();
+}
+
 void LinkControl::ShowDeviceGone() {
-    if (state_.link.transport() != &serial_ || !state_.link.PollPeerClosed()) {
-        return; // a port opened since then
-    }
-    // A transfer or an operation ends on the hang-up with its own failure text; the reason
-    // follows once it has, so that it is what stays on the status lines.
-    if (linkHeld_ && linkHeld_()) {
-        QTimer::singleShot(kDeviceGoneRetryMs, &serial_, [this] { ShowDeviceGone(); });
+    if (!SerialGone()) {
         return;
     }
-    state_.link.Status().Set(link::kDeviceGoneText);
-    status_.ShowAll(state_.link.Status().str());
+    // A transfer or an operation ends on the hang-up with its own failure text; the reason
+    // follows once the link is free, so that it is what stays on the status lines.
+    auto show = [this] {
+        if (SerialGone()) {
+            state_.link.Status().Set(link::kDeviceGoneText);
+            status_.ShowAll(state_.link.Status().str());
+        }
+    };
+    if (runWhenFree_) {
+        runWhenFree_(show);
+    } else {
+        show();
+    }
 }
 
 void LinkControl::UseTransport(link::ByteTransport* transport, link::CommType type) {

@@ -31,11 +31,13 @@ class LinkControl {
     bool SerialOpen() const { return serial_.IsOpen(); }
     int TcpConnected() const { return tcp_.TcpConnected(); }
 
-    // Whether a transfer or an operation holds the link now (asked of the link's owner).
-    void SetLinkHeld(std::function<bool()> held) { linkHeld_ = std::move(held); }
+    // Hands work to the link's owner, to run once no transfer or operation holds the link.
+    using RunWhenFree = std::function<void(std::function<void()>)>;
+    void SetRunWhenFree(RunWhenFree run) { runWhenFree_ = std::move(run); }
 
   private:
     void ShowPortIndicator(int comPort);
+    bool SerialGone();
     void ShowDeviceGone();
     void UseTransport(link::ByteTransport* transport, link::CommType type);
 
@@ -44,7 +46,7 @@ class LinkControl {
     StatusLines& status_;
     platform::SerialTransport serial_;
     platform::TcpTransport tcp_;
-    std::function<bool()> linkHeld_;
+    RunWhenFree runWhenFree_;
 };
 
 } // namespace korvo::app
