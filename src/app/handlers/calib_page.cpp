@@ -102,23 +102,29 @@ void RunJob(AppContext& context, const std::function<void()>& job) {
     work.jobRunning = false;
 }
 
-void PollLink(AppContext& context) {
+// The link's owner hands the link over: the waiting job runs, unless the wait was given up.
+void RunWaitingJob(AppContext& context) {
     CalibPageWork& work = CalibWorkOf(context);
-    if (LinkFree(context)) {
-        work.linkPoll.stop();
-        const std::function<void()> job = std::move(work.waitingJob);
-        work.waitingJob = nullptr;
-        RunJob(context, job);
-    } else if (--work.pollsLeft <= 0) {
-        work.linkPoll.stop();
+    if (!work.waitingJob) {
+        return;
+    }
+    work.giveUp.stop();
+    const std::function<void()> job = std::move(work.waitingJob);
+    work.waitingJob = nullptr;
+    RunJob(context, job);
+}
+
+void GiveUpWaiting(AppContext& context) {
+    CalibPageWork& work = CalibWorkOf(context);
+    if (work.waitingJob) {
         work.waitingJob = nullptr;
         ShowMain(context, "XFLASH: link busy - order refused!");
     }
 }
 
 // Runs the job at once when the link is free. Otherwise a running transfer is told to stop and
-// the job starts as soon as the link is handed over: waiting here would hold up the loop that
-// has to end first, so the wait polls from the event loop instead.
+// the link's owner starts the job as soon as the link is handed over: waiting here would hold
+// up the loop that has to end first.
 void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
     CalibPageWork& work = CalibWorkOf(context);
     if (work.jobRunning || work.waitingJob) {
@@ -134,8 +140,8 @@ void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
     }
     ShowMain(context, "XFLASH: waiting for the link ...");
     work.waitingJob = std::move(job);
-    work.pollsLeft = kLinkWaitPolls;
-    work.linkPoll.start();
+    work.giveUp.start();
+    context.access.RunWhenFree([&context] { RunWaitingJob(context); });
 }
 
 void WriteRecords(AppContext& context, calib::SequenceOutcome& outcome) {
@@ -203,9 +209,10 @@ void ReadRecords(AppContext& context) {
 
 } // namespace
 
-CalibPageWork::CalibPageWork(QObject* page) : QObject(page), linkPoll(this) {
+CalibPageWork::CalibPageWork(QObject* page) : QObject(page), giveUp(this) {
     setObjectName(QStringLiteral("CalibPageWork"));
-    linkPoll.setInterval(kLinkWaitPollMs);
+    giveUp.setSingleShot(true);
+    giveUp.setInterval(kLinkWaitMs);
 }
 
 CalibPageWork& CalibWorkOf(AppContext& context) {
@@ -331,8 +338,8 @@ void BindCalibPage(AppContext& context) {
     for (const auto& [control, handler] : controls) {
         ui::Bind(control, [&context, handler](int event) { handler(context, event); });
     }
-    QTimer* poll = &CalibWorkOf(context).linkPoll;
-    QObject::connect(poll, &QTimer::timeout, poll, [&context] { PollLink(context); });
+    QTimer* giveUp = &CalibWorkOf(context).giveUp;
+    QObject::connect(giveUp, &QTimer::timeout, giveUp, [&context] { GiveUpWaiting(context); });
     SetCalibrationEditMode(context, false);
 }
 

@@ -18,9 +18,9 @@ class CalibPageWork : public QObject {
   public:
     explicit CalibPageWork(QObject* page);
 
-    QTimer linkPoll;
+    // Ends a wait for the link that lasts too long.
+    QTimer giveUp;
     std::function<void()> waitingJob;
-    int pollsLeft = 0;
     bool jobRunning = false;
     bool setpointModeUsable = true;
 };
@@ -28,8 +28,7 @@ class CalibPageWork : public QObject {
 CalibPageWork& CalibWorkOf(AppContext& context);
 
 // How long a write or read waits for a stopping transfer to hand over the link.
-inline constexpr int kLinkWaitPollMs = 20;
-inline constexpr int kLinkWaitPolls = 150;
+inline constexpr int kLinkWaitMs = 3000;
 
 void CC_PICBTNSelectCalibFile(AppContext& context, int event);
 void CC_TBOXCalibration(AppContext& context, int event);
