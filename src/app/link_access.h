@@ -51,24 +51,21 @@ class LinkAccess {
     // The transfer loops.
     TransferState transferState() const { return transferState_; }
     bool TransferRunning() const { return transferState_ == TransferState::Running; }
-    void SetTransferState(TransferState state) { transferState_ = state; }
     // STOP, a page change, a close: the running loop ends after its cycle.
     void StopTransfer() { transferState_ = TransferState::Stopped; }
+    // A failed exchange ends the loop; the buttons keep their requests until the next START.
+    void FailTransfer() { transferState_ = TransferState::Failed; }
     void BeginTransfer(TransferKind kind);
     void EndTransfer();
-    std::optional<TransferKind> RunningTransfer() const { return transfer_; }
 
     // A start asked for while the link was held; STOP drops it.
     std::optional<TransferKind> TakeQueuedStart();
     void DropQueuedStart() { queuedStart_.reset(); }
-    bool StartQueued() const { return queuedStart_.has_value(); }
 
     link::PendingRequests& requests() { return requests_; }
-    const link::PendingRequests& requests() const { return requests_; }
 
     // Work that waits for the link (an XFLASH order): runs once the holder lets go.
     void RunWhenFree(std::function<void()> job);
-    bool WorkWaiting() const { return !waitingWork_.empty(); }
 
     // Called with the holder before and after, whenever it changes.
     using ChangeHook = std::function<void(LinkHolder before, LinkHolder now)>;

@@ -24,10 +24,13 @@ void AppendLine(QPlainTextEdit* box, std::string_view text) {
 
 // The label's accessible name says what it is ("Status line"); the message itself goes out as
 // its description, so screen readers and UI automation read both.
-void SetStatusLabel(QLabel* label, std::string_view text) {
-    const QString shown = StatusQString(text);
+void SetStatusLabel(QLabel* label, const QString& shown) {
     label->setText(shown);
     label->setAccessibleDescription(shown);
+}
+
+void SetStatusLabel(QLabel* label, std::string_view text) {
+    SetStatusLabel(label, StatusQString(text));
 }
 
 } // namespace
@@ -65,26 +68,22 @@ void StatusLines::Show(QLabel* label, HeldLine& held, std::string_view text) {
         return;
     }
     held.waiting = StatusQString(text);
-    held.hasWaiting = true;
 }
 
 void StatusLines::Hold(QLabel* label, HeldLine& held, std::string_view text) {
     SetStatusLabel(label, text);
     held.held = true;
-    held.hasWaiting = false;
+    held.waiting.reset();
     const int generation = ++held.generation;
     QTimer::singleShot(kHoldMs, label, [label, &held, generation] {
         if (generation != held.generation) {
             return;
         }
         held.held = false;
-        if (!held.hasWaiting) {
-            return;
+        if (held.waiting) {
+            SetStatusLabel(label, *held.waiting);
+            held.waiting.reset();
         }
-        held.hasWaiting = false;
-        const QByteArray utf8 = held.waiting.toUtf8();
-        SetStatusLabel(label,
-                       std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "ui/panel_set.h"
 
 #include <QString>
+#include <optional>
 #include <string_view>
 
 class QLabel;
@@ -38,9 +39,8 @@ class StatusLines {
   private:
     struct HeldLine {
         bool held = false;
-        int generation = 0; // a newer hold outlives the timer of an older one
-        QString waiting;
-        bool hasWaiting = false;
+        int generation = 0;             // a newer hold outlives the timer of an older one
+        std::optional<QString> waiting; // the newest text that came during the hold
     };
     void Show(QLabel* label, HeldLine& held, std::string_view text);
     void Hold(QLabel* label, HeldLine& held, std::string_view text);

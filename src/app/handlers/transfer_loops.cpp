@@ -59,7 +59,7 @@ void Fail(AppContext& context, std::string_view text) {
         return;
     }
     context.status.ShowMain(text);
-    context.access.SetTransferState(TransferState::Failed);
+    context.access.FailTransfer();
 }
 
 // One measurement cycle; false when the loop has to end.
