@@ -5,8 +5,8 @@
 // ended; everything a test does meanwhile is scheduled on timers before the click.
 #include "app/handlers/measurement_values.h"
 #include "app/handlers/threshold_save.h"
-#include "ui/event_adapter.h"
 #include "shell_fixture.h"
+#include "ui/event_adapter.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -390,9 +390,13 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         At(450, [this] { QTest::mouseRelease(main().ButtonTeach, Qt::LeftButton); });
         At(800, [this] { Click(main().BTNStop); });
         RunUntilEnded(main().BTNRun);
-        QTest::qWait(100);
-        const QStringList sent = requests().mid(before);
-        QCOMPARE(sent.count(QStringLiteral("order=6 param=0")), qsizetype{1});
+        // Served by the loop or, on a slow machine, right after it ended; never a second time.
+        const auto teachOrders = [&] {
+            return requests().mid(before).count(QStringLiteral("order=6 param=0"));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(teachOrders(), qsizetype{1}, 3000);
+        QTest::qWait(300);
+        QCOMPARE(teachOrders(), qsizetype{1});
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
     }
 
