@@ -60,9 +60,13 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
     void At(int ms, std::function<void()> action) { QTimer::singleShot(ms, this, action); }
 
     // Clicks START (or VIDEO) and returns once the loop has ended. A STOP far beyond what any
-    // test needs keeps a broken loop from hanging the run.
+    // test needs keeps a broken loop from hanging the run; it ends with this run, so that it
+    // cannot stop a transfer of a later test.
     qint64 RunUntilEnded(QPushButton* start) {
-        QTimer::singleShot(20000, this, [this] { Click(main().BTNStop); });
+        QTimer safetyStop;
+        safetyStop.setSingleShot(true);
+        connect(&safetyStop, &QTimer::timeout, this, [this] { Click(main().BTNStop); });
+        safetyStop.start(20000);
         QElapsedTimer t;
         t.start();
         Click(start);
