@@ -63,9 +63,15 @@ class EventTrace {
     static inline QtMessageHandler previous_ = nullptr;
 };
 
-const std::array kDesktopPanels{PanelId::PANEL,       PanelId::Para0Panel, PanelId::Para1Panel,
-                                PanelId::Para2Panel,  PanelId::CalibPanel, PanelId::RecorderPanel,
-                                PanelId::ConnectPanel};
+const std::vector<PanelId> kDesktopPanels{
+    PanelId::PANEL,      PanelId::Para0Panel,    PanelId::Para1Panel,  PanelId::Para2Panel,
+    PanelId::CalibPanel, PanelId::RecorderPanel, PanelId::ConnectPanel};
+
+const std::vector<PanelId> kTouchPanels{
+    PanelId::TSDPANEL,        PanelId::TouchNumPanel,      PanelId::TouchValuesPanel,
+    PanelId::TouchGraphPanel, PanelId::TouchRecorderPanel, PanelId::TouchVideoPanel,
+    PanelId::TouchPara0Panel, PanelId::TouchPara1Panel,    PanelId::TouchPara2Panel,
+    PanelId::TouchCalibPanel, PanelId::TouchConnectPanel};
 
 QString Describe(const QList<int>& events) {
     QStringList words;
@@ -132,9 +138,9 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
         b->setEnabled(true);
     }
 
-    std::vector<QAbstractButton*> DesktopButtons() {
+    std::vector<QAbstractButton*> BoundButtons(const std::vector<PanelId>& layout) {
         std::vector<QAbstractButton*> buttons;
-        for (PanelId id : kDesktopPanels) {
+        for (PanelId id : layout) {
             const QString prefix = QString::fromLatin1(korvo::ui::PanelName(id)) + QLatin1Char('.');
             for (auto* b : panels().Widget(id)->findChildren<QAbstractButton*>()) {
                 if (korvo::ui::IsBound(b) && korvo::ui::ControlPath(b).startsWith(prefix)) {
@@ -218,26 +224,59 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
                                   return m.statusLine->text() ==
                                          QStringLiteral("RS232 data-transfer stopped!");
                               }};
+        AddTouchEffects(effects);
         return effects;
     }
 
-  private slots:
-    void init() {
-        QVERIFY(BeginRun());
-        // A connection attempt fails at once instead of trying the machine's first port.
-        panels().ConnectPanel().serialDevice->setCurrentText(
-            QDir(dir_->path()).filePath(QStringLiteral("no-such-port")));
-        state().serialDevice =
-            QDir(dir_->path()).filePath(QStringLiteral("no-such-port")).toStdString();
-        panels().Widget(PanelId::PANEL)->show();
+    void AddTouchEffects(std::map<QAbstractButton*, Effect>& effects) {
+        Ui::TSDPANEL& t = panels().TSDPANEL();
+        const std::pair<QPushButton*, PanelId> pages[] = {
+            {t.TTOGG_Para0, PanelId::TouchPara0Panel},
+            {t.TTOGG_Para1, PanelId::TouchPara1Panel},
+            {t.TTOGG_Para2, PanelId::TouchPara2Panel},
+            {t.TTOGG_Num, PanelId::TouchNumPanel},
+            {t.TTOGG_Graph, PanelId::TouchGraphPanel},
+            {t.TTOGG_Calibrate, PanelId::TouchCalibPanel},
+            {t.TTOGG_Recorder, PanelId::TouchRecorderPanel},
+        };
+        for (const auto& [toggle, id] : pages) {
+            QWidget* page = panels().Widget(id);
+            effects[toggle] = {[toggle, page] {
+                                   toggle->setChecked(false);
+                                   page->hide();
+                               },
+                               [toggle, page] { return toggle->isChecked() && page->isVisible(); }};
+        }
+        QWidget* connectPage = panels().Widget(PanelId::TouchConnectPanel);
+        effects[t.TTOGG_Connect] = {[&t, connectPage] {
+                                        t.TTOGG_Connect->setChecked(false);
+                                        connectPage->hide();
+                                    },
+                                    [connectPage] { return connectPage->isVisible(); }};
+        effects[t.BTNStop] = {[&t] { t.statusLine->clear(); },
+                              [&t] {
+                                  return t.statusLine->text() ==
+                                         QStringLiteral("RS232 data-transfer stopped!");
+                              }};
+        using korvo::params::ParameterSource;
+        effects[t.RBTEeprom] = {
+            [this, &t] {
+                t.RBTEeprom->setChecked(false);
+                t.RBTRam->setChecked(true);
+                state().parameterSource = ParameterSource::Ram;
+            },
+            [this] { return state().parameterSource == ParameterSource::Eeprom; }};
     }
 
-    void cleanup() { EndRun(); }
-
-    void everyWayGivesOnePressThenOneCommit() {
+    // Works every bound button of one layout in every way and collects what went wrong.
+    QStringList WorkEveryButton(const std::vector<PanelId>& layout, bool touchMode,
+                                std::size_t atLeast) {
         EventTrace trace;
-        const std::vector<QAbstractButton*> buttons = DesktopButtons();
-        QVERIFY2(buttons.size() > 30, "far fewer bound buttons than the desktop layout holds");
+        const std::vector<QAbstractButton*> buttons = BoundButtons(layout);
+        if (buttons.size() < atLeast) {
+            return {QStringLiteral("only %1 bound buttons: far fewer than the layout holds")
+                        .arg(buttons.size())};
+        }
         auto effects = Effects();
         QStringList faults;
         int accessibleWays = 0;
@@ -246,8 +285,8 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
             BringToView(b);
             for (const Way& way : WaysToWork(b)) {
                 accessibleWays += way.name.startsWith(QStringLiteral("accessible")) ? 1 : 0;
-                // The operator leaves the touch layout again before the next control.
-                state().touchMode = false;
+                // The operator is back in the layout under test before the next control.
+                state().touchMode = touchMode;
                 BringToView(b);
                 const auto effect = effects.find(b);
                 if (effect != effects.end()) {
@@ -278,8 +317,32 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
         }
         qInfo("%zu bound buttons, %d accessible actions among the ways", buttons.size(),
               accessibleWays);
-        QVERIFY2(accessibleWays >= static_cast<int>(buttons.size()),
-                 "a bound button offers no accessible action");
+        if (accessibleWays < static_cast<int>(buttons.size())) {
+            faults << QStringLiteral("a bound button offers no accessible action");
+        }
+        return faults;
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(BeginRun());
+        // A connection attempt fails at once instead of trying the machine's first port.
+        panels().ConnectPanel().serialDevice->setCurrentText(
+            QDir(dir_->path()).filePath(QStringLiteral("no-such-port")));
+        state().serialDevice =
+            QDir(dir_->path()).filePath(QStringLiteral("no-such-port")).toStdString();
+        panels().Widget(PanelId::PANEL)->show();
+    }
+
+    void cleanup() { EndRun(); }
+
+    void everyWayGivesOnePressThenOneCommit() {
+        const QStringList faults = WorkEveryButton(kDesktopPanels, false, 30);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void touchLayoutEveryWayGivesOnePressThenOneCommit() {
+        const QStringList faults = WorkEveryButton(kTouchPanels, true, 20);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

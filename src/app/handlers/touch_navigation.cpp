@@ -117,7 +117,15 @@ void PressPage(AppContext& context, TouchPage page) {
     for (QWidget* w : TransferControls(t)) {
         w->setEnabled(true);
     }
-    ShowIdle(context);
+    if (context.access.TransferRunning() && !state.videoRequested) {
+        // The measurement transfer goes on behind the chosen page: no second start beside it.
+        for (QWidget* w : {t.BTNRun, t.BTNVideo, t.BTNGet}) {
+            w->setEnabled(false);
+        }
+        ui::SetBackgroundColour(t.BTNRun, kTouchActiveButtonColour);
+    } else {
+        ShowIdle(context);
+    }
     if (page == TouchPage::Num) {
         ui::SetTextColour(context.panels.TouchNumPanel().NDISPresult, kTouchResultIdleText);
         auto& n = context.panels.TouchNumPanel();
