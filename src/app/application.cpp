@@ -87,11 +87,7 @@ void Application::BindHandlers() {
     BindTouchNavigation(c);
     BindRecorderPage(c);
     BindCalibPage(c);
-    ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) {
-        if (event == ui::kEventRightDoubleClick) {
-            CC_PANEL(event);
-        }
-    });
+    ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 
 void Application::InitialiseApplication() {
@@ -166,6 +162,14 @@ void Application::ShowLayout(int startupResult) {
     } else {
         panels_.PANEL().TOGGBTNConnect->setChecked(true);
         OpenConnectDialog(*context_);
+    }
+}
+
+void Application::CC_TSDPANEL(int event) {
+    if (event == ui::kEventClose) {
+        CC_PANEL(event);
+    } else if (event == ui::kEventRightDoubleClick) {
+        CC_PANEL(event);
     }
 }
 

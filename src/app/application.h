@@ -38,6 +38,9 @@ class Application : public QObject {
 
     // The close sequence of both main windows.
     void CC_PANEL(int event);
+    // The touch window: its right double click and close are the main window's, with the touch
+    // recorder's timer switched off before the close.
+    void CC_TSDPANEL(int event);
 
     AppState& state() { return state_; }
     ui::PanelSet& panels() { return panels_; }

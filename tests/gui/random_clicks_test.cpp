@@ -21,6 +21,15 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
   private:
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
+    // The touch layout's transfer buttons twice, as often as its page toggles, so that page
+    // changes land in running transfers.
+    static std::vector<QAbstractButton*> TouchControls(Ui::TSDPANEL& t) {
+        return {t.BTNRun,    t.BTNStop,     t.BTNVideo,        t.ButtonTeach,   t.ButtonReset,
+                t.BTNSend,   t.BTNGet,      t.RBTRam,          t.RBTEeprom,     t.BTNRun,
+                t.BTNVideo,  t.BTNStop,     t.TTOGG_Para0,     t.TTOGG_Para1,   t.TTOGG_Para2,
+                t.TTOGG_Num, t.TTOGG_Graph, t.TTOGG_Calibrate, t.TTOGG_Recorder};
+    }
+
   private slots:
     void init() { QVERIFY(BeginRun()); }
 
@@ -28,13 +37,17 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
 
     void randomClicksDuringTransfersNeverOverlap_data() {
         QTest::addColumn<QStringList>("simArgs");
-        QTest::newRow("instant") << QStringList{};
+        QTest::addColumn<bool>("touchLayout");
+        QTest::newRow("instant") << QStringList{} << false;
         // Replies that take a while keep the clicks inside the waits.
-        QTest::newRow("paced 115200") << QStringList{"--baud", "115200"};
+        QTest::newRow("paced 115200") << QStringList{"--baud", "115200"} << false;
+        QTest::newRow("touch, instant") << QStringList{} << true;
+        QTest::newRow("touch, paced 115200") << QStringList{"--baud", "115200"} << true;
     }
 
     void randomClicksDuringTransfersNeverOverlap() {
         QFETCH(QStringList, simArgs);
+        QFETCH(bool, touchLayout);
         QVERIFY(sim_.Start(simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0"),
                            logFile()));
         QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
@@ -42,10 +55,20 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(app_.startResult, 1);
 
         Ui::PANEL& m = app_.panels().PANEL();
-        const std::vector<QAbstractButton*> controls = {
-            m.BTNRun, m.BTNStop,   m.BTNVideo, m.ButtonTeach, m.ButtonReset, m.BTNSend, m.BTNGet,
-            m.RBTRam, m.RBTEeprom, m.RBTFile,  m.BTNRun,      m.BTNVideo,    m.BTNStop, m.BTNSend,
-        };
+        Ui::TSDPANEL& t = app_.panels().TSDPANEL();
+        if (touchLayout) {
+            QTest::mouseClick(m.TOGGBTNtouchpanel, Qt::LeftButton);
+            QVERIFY(app_.state().touchMode);
+        }
+        const std::vector<QAbstractButton*> controls =
+            touchLayout
+                ? TouchControls(t)
+                : std::vector<QAbstractButton*>{m.BTNRun,      m.BTNStop, m.BTNVideo, m.ButtonTeach,
+                                                m.ButtonReset, m.BTNSend, m.BTNGet,   m.RBTRam,
+                                                m.RBTEeprom,   m.RBTFile, m.BTNRun,   m.BTNVideo,
+                                                m.BTNStop,     m.BTNSend};
+        QAbstractButton* stop = touchLayout ? t.BTNStop : m.BTNStop;
+        QLabel* statusLine = touchLayout ? t.statusLine : m.statusLine;
         constexpr int kClicks = 300;
         QRandomGenerator rng(20141017);
         int clicks = 0;
@@ -56,7 +79,7 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
         // Watches what the operator would see between clicks.
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [&] {
-            const QString status = app_.mainStatus();
+            const QString status = statusLine->text();
             if (status.contains(QStringLiteral("BUSY")) ||
                 status.contains(QStringLiteral("Timeout")) ||
                 status.contains(QStringLiteral("error"))) {
@@ -71,7 +94,11 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
         // when a later click stops it.
         std::function<void()> next = [&] {
             if (clicks == kClicks) {
-                QTest::mouseClick(m.BTNStop, Qt::LeftButton);
+                // The recorder page dims STOP; a page toggle brings the transfer controls back.
+                if (touchLayout) {
+                    QTest::mouseClick(t.TTOGG_Num, Qt::LeftButton);
+                }
+                QTest::mouseClick(stop, Qt::LeftButton);
                 finished = true;
                 return;
             }
@@ -98,7 +125,9 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(requests.count(QStringLiteral("order=1 param=0")) +
                     requests.count(QStringLiteral("order=3 param=0")) >
                 0);
-        QVERIFY(m.BTNRun->isEnabled() && m.BTNVideo->isEnabled());
+        QAbstractButton* run = touchLayout ? t.BTNRun : m.BTNRun;
+        QAbstractButton* video = touchLayout ? t.BTNVideo : m.BTNVideo;
+        QVERIFY(run->isEnabled() && video->isEnabled());
         qInfo("clicks: %d, requests: %lld", clicks, static_cast<long long>(requests.size()));
     }
 };
