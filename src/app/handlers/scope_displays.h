@@ -19,6 +19,10 @@ void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView
 // in the view and zoom the main window's controls select.
 void UpdateStripChart(AppContext& context);
 
+// The touch layout's measurement cycle: the sample of its result set into the shared history,
+// drawn on the graph page's chart in the view its own ring and the zoom select.
+void UpdateTouchStripChart(AppContext& context);
+
 // The view a layout's strip chart is drawn in: its graph-type ring (0 pixel, else millimetre)
 // and the zoom state.
 measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLayout);
@@ -27,9 +31,12 @@ measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLay
 // show the points so far on the axis their ring and the zoom ask for, without a new point.
 void ShowIdleStripCharts(AppContext& context);
 
+// Where a video cycle plots: the main window's two graphs or those of the touch video page.
+enum class VideoTarget { MainWindow, TouchVideoPage };
+
 // After each video cycle: both video graphs with the threshold their page's mode selector
 // names (FIX: the fixed line, AUTO: the curve last received), on the transfer's fixed x scale.
-void PlotVideoGraphs(AppContext& context);
+void PlotVideoGraphs(AppContext& context, VideoTarget target);
 
 // Strip chart, graph-type ring and zoom toggle visible, video graphs hidden.
 void ShowMeasurementGraphs(AppContext& context);
