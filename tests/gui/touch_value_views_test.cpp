@@ -7,6 +7,7 @@
 #include "offline_app_fixture.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
+#include "ui/graphs/video_graph.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -33,7 +34,7 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
     Q_OBJECT
 
   private:
-    Ui::TSDPANEL& touch() { return panels().TSDPANEL(); }
+    Ui::TSDPANEL& tsd() { return panels().TSDPANEL(); }
 
     // Setpoint 10 mm, 1 mm either side, and the page toggle of the test on.
     void Prepare(QPushButton* Ui::TSDPANEL::*page) {
@@ -49,7 +50,7 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
         state().eval.LowerLimitUm = 9000;
         for (auto toggle : {&Ui::TSDPANEL::TTOGG_Num, &Ui::TSDPANEL::TTOGG_Graph,
                             &Ui::TSDPANEL::TTOGG_Recorder, &Ui::TSDPANEL::TTOGG_Calibrate}) {
-            (touch().*toggle)->setChecked(toggle == page);
+            (tsd().*toggle)->setChecked(toggle == page);
         }
     }
 
@@ -167,15 +168,34 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
         QVERIFY(Lit(panels().TouchGraphPanel().LEDtolHigh));
     }
 
+    // A video-threshold mode chosen on a sensor page redraws the video graph of the layout in
+    // use: the touch video page while the touch layout is operated.
+    void thresholdModeRedrawsTheVideoGraphOfTheLayoutInUse_data() {
+        QTest::addColumn<bool>("touchMode");
+        QTest::newRow("desktop") << false;
+        QTest::newRow("touch") << true;
+    }
+
+    void thresholdModeRedrawsTheVideoGraphOfTheLayoutInUse() {
+        QFETCH(bool, touchMode);
+        state().touchMode = touchMode;
+        Choose((touchMode ? touch() : desktop()).master.videoThdMode, 0);
+        const bool onTouchPage =
+            !panels().TouchVideoPanel().GRAPHVideoMaster->plot().traces.empty();
+        const bool onMainWindow = !panels().PANEL().GRAPHVideoMaster->plot().traces.empty();
+        QCOMPARE(onTouchPage, touchMode);
+        QCOMPARE(onMainWindow, !touchMode);
+    }
+
     void positionGraphsClampTheCursorAndDiamDrawsNoBand() {
         Prepare(&Ui::TSDPANEL::TTOGG_Num);
         state().eval.EvalRangeUm = 12800;
         state().frame.Set(CommonField::EvalMode, 1);
         Cycle({.masterPos = 0, .slavePos = 5000, .masterStatus = 0, .slaveStatus = 1});
-        QCOMPARE(touch().GRAPHposMaster->cursor1()->x, 1.0);
-        QCOMPARE(touch().GRAPHposSlave->cursor1()->x, 4096.0);
-        QVERIFY(!touch().GRAPHposMaster->cursor2());
-        QCOMPARE(touch().GRAPHposMaster->xMax(), 4096.0);
+        QCOMPARE(tsd().GRAPHposMaster->cursor1()->x, 1.0);
+        QCOMPARE(tsd().GRAPHposSlave->cursor1()->x, 4096.0);
+        QVERIFY(!tsd().GRAPHposMaster->cursor2());
+        QCOMPARE(tsd().GRAPHposMaster->xMax(), 4096.0);
         // MASTER mode: a teach band on the MASTER graph.
         auto greens = [](const korvo::ui::EvalGraph& g) {
             int n = 0;
@@ -184,7 +204,7 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
             }
             return n;
         };
-        QCOMPARE(greens(*touch().GRAPHposMaster), 1);
+        QCOMPARE(greens(*tsd().GRAPHposMaster), 1);
         state().frame.Set(CommonField::EvalMode, 5);
         Cycle({.masterPos = 1000,
                .slavePos = 2000,
@@ -194,10 +214,10 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
                .masterEdge2 = 1100,
                .slaveEdge1 = 1900,
                .slaveEdge2 = 2100});
-        QCOMPARE(greens(*touch().GRAPHposMaster), 0);
-        QCOMPARE(greens(*touch().GRAPHposSlave), 0);
+        QCOMPARE(greens(*tsd().GRAPHposMaster), 0);
+        QCOMPARE(greens(*tsd().GRAPHposSlave), 0);
         // State 2: the whole line red, the shadow grey from the position over its width.
-        const auto& rects = touch().GRAPHposMaster->rects();
+        const auto& rects = tsd().GRAPHposMaster->rects();
         QCOMPARE(rects.size(), std::size_t{2});
         QCOMPARE(rects[1].x1, 1000.0);
         QCOMPARE(rects[1].x2, 1200.0);

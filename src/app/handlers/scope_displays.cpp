@@ -149,12 +149,18 @@ void PlotVideoGraphs(AppContext& context, VideoTarget target) {
     }
 }
 
+ui::VideoGraph* VideoGraphInUse(AppContext& context, Sensor sensor) {
+    return VideoGraphOf(
+        context, context.state.touchMode ? VideoTarget::TouchVideoPage : VideoTarget::MainWindow,
+        sensor);
+}
+
 void PlotSensorVideo(AppContext& context, Sensor sensor, const measure::VideoCurve& threshold) {
     AppState& s = context.state;
     const measure::VideoPlot plot =
         measure::PlotVideo(measure::VideoOf(s.video, sensor), threshold, s.device.videoXPositions,
                            static_cast<std::uint32_t>(s.device.videoFullScale));
-    MainVideoGraph(context, sensor)
+    VideoGraphInUse(context, sensor)
         ->ShowPlot(plot, {0.0, s.device.videoAxisMaxPixels},
                    SensorName(sensor) + QStringLiteral(" video signal, ") +
                        ThresholdWords(threshold, s.device.videoFullScale));

@@ -8,6 +8,10 @@
 #include "measure/video_x_scale.h"
 #include "params/parameter_frame.h"
 
+namespace korvo::ui {
+class VideoGraph;
+}
+
 namespace korvo::app {
 
 struct AppContext;
@@ -44,7 +48,11 @@ void ShowMeasurementGraphs(AppContext& context);
 // The reverse: video graphs in the strip chart's place. The evaluation graphs stay.
 void ShowVideoGraphs(AppContext& context);
 
-// One sensor's video graph on the main window: its last video with the given threshold, on
+// One sensor's video graph of the layout in use: the main window's, or the touch video page's
+// while the touch layout is operated.
+ui::VideoGraph* VideoGraphInUse(AppContext& context, params::Sensor sensor);
+
+// One sensor's video graph of the layout in use: its last video with the given threshold, on
 // the sensor's own x scale.
 void PlotSensorVideo(AppContext& context, params::Sensor sensor,
                      const measure::VideoCurve& threshold);
