@@ -1,7 +1,7 @@
-// Scope throughput: the whole panel offscreen with every display updating, START and VIDEO
-// against korvo-sim over loopback TCP, instant and paced like a 115200-baud line. Cycles per
-// second, CPU time per 1000 paced cycles, and resident memory after 1,000 and after 100,000
-// cycles. Prints figures only.
+// Scope throughput: the whole panel offscreen with every display updating, START and VIDEO of
+// the main window and Run and Video of the touch layout against korvo-sim over loopback TCP,
+// instant and paced like a 115200-baud line. Cycles per second, CPU time per 1000 paced
+// cycles, and resident memory after 1,000 and after 100,000 cycles. Prints figures only.
 //
 //   scope_bench [--sim PATH] [--long-cycles N]
 #include "app/application.h"
@@ -132,15 +132,24 @@ class Panel {
         }
     }
 
-    // START (or VIDEO) until `cycles` cycles of `requestsPerCycle` requests have completed.
+    // The layout the next runs use, switched with the main window's touch toggle.
+    void UseTouchLayout(bool on) {
+        QPushButton* toggle = app_->panels().PANEL().TOGGBTNtouchpanel;
+        if (toggle->isChecked() != on) {
+            toggle->click();
+        }
+    }
+
+    // START (or VIDEO) of the layout in use until `cycles` cycles of `requestsPerCycle`
+    // requests have completed.
     Run Cycles(bool video, long cycles) {
         const long requestsPerCycle = video ? 2 : 1;
+        QPushButton* start = StartButton(video);
         counting_->StopAfter(cycles * requestsPerCycle);
-        Ui::PANEL& m = app_->panels().PANEL();
         QElapsedTimer wall;
         const double cpu = CpuSeconds();
         wall.start();
-        (video ? m.BTNVideo : m.BTNRun)->click();
+        start->click();
         Run run;
         run.seconds = wall.nsecsElapsed() / 1e9;
         run.cpuSeconds = CpuSeconds() - cpu;
@@ -150,6 +159,17 @@ class Panel {
     }
 
   private:
+    QPushButton* StartButton(bool video) {
+        if (!app_->state().touchMode) {
+            Ui::PANEL& m = app_->panels().PANEL();
+            return video ? m.BTNVideo : m.BTNRun;
+        }
+        // The touch buttons come back only through STOP.
+        Ui::TSDPANEL& t = app_->panels().TSDPANEL();
+        t.BTNStop->click();
+        return video ? t.BTNVideo : t.BTNRun;
+    }
+
     QTemporaryDir dir_;
     QuietPopups popups_;
     std::unique_ptr<app::Application> app_;
@@ -165,6 +185,12 @@ void PrintRate(const char* what, const Run& run, double lineLimit) {
     }
     std::printf("  [%ld cycles, %.2f s%s]\n", run.cycles, run.seconds,
                 run.completed ? "" : ", ENDED EARLY");
+}
+
+void PrintPaced(const char* what, const Run& run, int cycleBytes) {
+    PrintRate(what, run, kPacedBaud / 10.0 / cycleBytes);
+    std::printf("%-44s %8.3f CPU s per 1000 cycles (wall %.2f s)\n", what,
+                run.cpuSeconds * 1000.0 / run.cycles, run.seconds);
 }
 
 QString SimPath(const QStringList& args) {
@@ -212,6 +238,10 @@ int main(int argc, char** argv) {
         }
         PrintRate("measurement, instant sim", panel.Cycles(false, 20000), 0.0);
         PrintRate("video, instant sim", panel.Cycles(true, 2000), 0.0);
+        panel.UseTouchLayout(true);
+        PrintRate("touch measurement, instant sim", panel.Cycles(false, 20000), 0.0);
+        PrintRate("touch video, instant sim", panel.Cycles(true, 2000), 0.0);
+        panel.UseTouchLayout(false);
 
         const long longCycles = LongCycles(args);
         panel.Cycles(false, 1000);
@@ -230,16 +260,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot start the paced korvo-sim and the panel\n");
             return 1;
         }
-        const Run measurement = panel.Cycles(false, 1000);
-        PrintRate("measurement, paced 115200", measurement,
-                  kPacedBaud / 10.0 / kMeasurementCycleBytes);
-        std::printf("%-44s %8.3f CPU s per 1000 cycles (wall %.2f s)\n",
-                    "measurement, paced 115200",
-                    measurement.cpuSeconds * 1000.0 / measurement.cycles, measurement.seconds);
-        const Run video = panel.Cycles(true, 100);
-        PrintRate("video, paced 115200", video, kPacedBaud / 10.0 / kVideoCycleBytes);
-        std::printf("%-44s %8.3f CPU s per 1000 cycles (wall %.2f s)\n", "video, paced 115200",
-                    video.cpuSeconds * 1000.0 / video.cycles, video.seconds);
+        for (const bool touch : {false, true}) {
+            panel.UseTouchLayout(touch);
+            PrintPaced(touch ? "touch measurement, paced 115200" : "measurement, paced 115200",
+                       panel.Cycles(false, 1000), kMeasurementCycleBytes);
+            PrintPaced(touch ? "touch video, paced 115200" : "video, paced 115200",
+                       panel.Cycles(true, 100), kVideoCycleBytes);
+        }
     }
     return 0;
 }

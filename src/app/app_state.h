@@ -13,6 +13,7 @@
 #include "measure/teach_band.h"
 #include "measure/video_frame.h"
 #include "params/parameter_frame.h"
+#include "touch/touch_result_set.h"
 
 #include <QString>
 #include <array>
@@ -74,6 +75,9 @@ struct AppState {
     measure::VideoCurve masterAutoStored{};
     measure::VideoCurve slaveAutoDisplay{};
     measure::VideoCurve slaveAutoStored{};
+
+    // What the touch layout's views read, filled once per touch measurement cycle.
+    touch::TouchResultSet touchResults;
 
     // The strip chart's last points, shared by the main and the touch chart; never cleared.
     measure::ChartHistory chartHistory;

@@ -22,7 +22,10 @@ std::vector<QWidget*> Members(ui::PanelSet& p, ControlSet set) {
     case ControlSet::DesktopStop:
         return {m.BTNVideo, m.BTNRun, m.ButtonTeach, m.ButtonReset, m.BTNSend,
                 m.BTNGet,   m.RBTRam, m.RBTEeprom,   m.RBTFile,     recorderStart};
+    case ControlSet::TouchMeasurementStart:
+        return {t.BTNRun, t.BTNVideo, t.BTNGet};
     case ControlSet::TouchStop:
+    case ControlSet::TouchVideoStart:
         return {t.BTNVideo, t.BTNRun, t.ButtonTeach, t.ButtonReset,
                 t.BTNSend,  t.BTNGet, t.RBTRam,      t.RBTEeprom};
     case ControlSet::Disconnected:

@@ -15,6 +15,10 @@ enum class ControlSet {
     DesktopStop,
     // What STOP brings back on the touch window.
     TouchStop,
+    // What the touch measurement transfer dims: no second start, no get beside it.
+    TouchMeasurementStart,
+    // What the touch video transfer dims: everything STOP brings back.
+    TouchVideoStart,
     // What a disconnect dims: nothing that needs the sensor stays usable.
     Disconnected,
     // What the recorder's stop brings back.

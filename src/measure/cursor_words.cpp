@@ -8,10 +8,14 @@ namespace korvo::measure {
 namespace {
 
 std::uint16_t OnLine(int pos) {
-    return static_cast<std::uint16_t>(std::clamp(pos, 1, static_cast<int>(params::kPixelCount)));
+    return ClampToLine(pos, params::kPixelCount);
 }
 
 } // namespace
+
+std::uint16_t ClampToLine(int pos, std::uint16_t pixelCount) {
+    return static_cast<std::uint16_t>(std::clamp(pos, 1, std::max<int>(1, pixelCount)));
+}
 
 CursorWords ComputeCursorWords(std::uint32_t evalMode, const MeasurementFrame& frame) {
     if (evalMode == 5) {

@@ -16,6 +16,10 @@ struct CursorWords {
     friend bool operator==(const CursorWords&, const CursorWords&) = default;
 };
 
+// A position kept on a line of pixelCount positions: 0 (no shadow) stands at 1, a position
+// beyond the line at its end.
+std::uint16_t ClampToLine(int pos, std::uint16_t pixelCount);
+
 // DIAM marks the two edges of each line, every other mode the shadow position; all six words
 // are kept on the line, 1 to PixelCount.
 CursorWords ComputeCursorWords(std::uint32_t evalMode, const MeasurementFrame& frame);

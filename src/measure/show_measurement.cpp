@@ -11,17 +11,35 @@ using params::CommonField;
 using params::Sensor;
 using params::SensorField;
 
-void ApplyAnalogOutValue(std::uint32_t analogOutMode, MeasurementFrame& meas) {
-    if (analogOutMode == 1) {
-        meas.SetMeasValueUm(meas.HoldValueAUm());
-    } else if (analogOutMode == 2) {
-        meas.SetMeasValueUm(meas.HoldValueBUm());
+std::int32_t AnalogOutValueUm(std::uint32_t analogOutMode, std::int32_t measValueUm,
+                              std::int32_t holdValueAUm, std::int32_t holdValueBUm) {
+    switch (analogOutMode) {
+    case 1:
+        return holdValueAUm;
+    case 2:
+        return holdValueBUm;
+    default:
+        return measValueUm;
     }
 }
 
+void ApplyAnalogOutValue(std::uint32_t analogOutMode, MeasurementFrame& meas) {
+    meas.SetMeasValueUm(AnalogOutValueUm(analogOutMode, meas.MeasValueUm(), meas.HoldValueAUm(),
+                                         meas.HoldValueBUm()));
+}
+
+ToleranceSide ToleranceSideOf(std::int32_t valueUm, const EvalContext& ctx) {
+    if (valueUm > ctx.UpperLimitUm) {
+        return ToleranceSide::Above;
+    }
+    if (valueUm < ctx.LowerLimitUm) {
+        return ToleranceSide::Below;
+    }
+    return ToleranceSide::Inside;
+}
+
 Colour ToleranceLampColour(std::int32_t valueUm, const EvalContext& ctx) {
-    const bool out = valueUm > ctx.UpperLimitUm || valueUm < ctx.LowerLimitUm;
-    return out ? kRed : kDarkGreen;
+    return ToleranceSideOf(valueUm, ctx) == ToleranceSide::Inside ? kDarkGreen : kRed;
 }
 
 namespace {
@@ -63,25 +81,30 @@ void PlaceCursorsAndBars(const MeasurementFrame& meas, MeasurementView& v) {
 
 TeachBandInputs BandInputs(const params::ParameterFrame& frame, const MeasurementFrame& meas,
                            const MeasurementView& v) {
-    return {
-        .evalMode = frame.Get(CommonField::EvalMode),
-        .relative = frame.Get(CommonField::MeasurementMode) == 1,
-        .masterTeachPix =
-            static_cast<std::uint16_t>(frame.Get(Sensor::Master, SensorField::TeachValuePix)),
-        .slaveTeachPix =
-            static_cast<std::uint16_t>(frame.Get(Sensor::Slave, SensorField::TeachValuePix)),
-        .masterPos = meas.MasterPos(),
-        .slavePos = meas.SlavePos(),
-        .masterStatus = meas.MasterStatus(),
-        .slaveStatus = meas.SlaveStatus(),
-        .combinedPos = meas.CombinedPos(),
-        .masterMid = v.cursors.MasterMid,
-        .slaveMid = v.cursors.SlaveMid,
-        .bandPx = v.bandPx,
-    };
+    TeachBandInputs in = TeachBandFrameInputs(frame);
+    in.masterPos = meas.MasterPos();
+    in.slavePos = meas.SlavePos();
+    in.masterStatus = meas.MasterStatus();
+    in.slaveStatus = meas.SlaveStatus();
+    in.combinedPos = meas.CombinedPos();
+    in.masterMid = v.cursors.MasterMid;
+    in.slaveMid = v.cursors.SlaveMid;
+    in.bandPx = v.bandPx;
+    return in;
 }
 
 } // namespace
+
+TeachBandInputs TeachBandFrameInputs(const params::ParameterFrame& frame) {
+    TeachBandInputs in;
+    in.evalMode = frame.Get(CommonField::EvalMode);
+    in.relative = frame.Get(CommonField::MeasurementMode) == 1;
+    in.masterTeachPix =
+        static_cast<std::uint16_t>(frame.Get(Sensor::Master, SensorField::TeachValuePix));
+    in.slaveTeachPix =
+        static_cast<std::uint16_t>(frame.Get(Sensor::Slave, SensorField::TeachValuePix));
+    return in;
+}
 
 MeasurementView ShowMeasurement(const params::ParameterFrame& frame, MeasurementFrame& meas,
                                 const EvalContext& ctx) {

@@ -53,12 +53,24 @@ struct MeasurementView {
     EvalGraphView slave;
 };
 
+// The value the analogue output follows: hold value A in mode 1, hold value B in mode 2, the
+// evaluated value in every other mode.
+std::int32_t AnalogOutValueUm(std::uint32_t analogOutMode, std::int32_t measValueUm,
+                              std::int32_t holdValueAUm, std::int32_t holdValueBUm);
+
 // Replaces the main value by the selected hold value when the analogue output asks for it.
 // Written into the frame, so the lamp, the strip chart and the recorder see the same value.
 void ApplyAnalogOutValue(std::uint32_t analogOutMode, MeasurementFrame& meas);
 
-// Out of tolerance strictly beyond a limit; a value on a limit is in tolerance.
+enum class ToleranceSide { Below, Inside, Above };
+
+// Out of tolerance strictly beyond a limit (signed); a value on a limit is in tolerance.
+ToleranceSide ToleranceSideOf(std::int32_t valueUm, const EvalContext& ctx);
 Colour ToleranceLampColour(std::int32_t valueUm, const EvalContext& ctx);
+
+// The part of the teach-band inputs that the parameter frame gives: mode, setpoint mode and
+// both teach points.
+TeachBandInputs TeachBandFrameInputs(const params::ParameterFrame& frame);
 
 // Evaluates the received frame against the context of the previous limits update. Writes the
 // main-value replacement and, in CENTER and DIFF, the lowered combined position into meas.

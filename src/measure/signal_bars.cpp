@@ -1,7 +1,5 @@
 #include "measure/signal_bars.h"
 
-#include "params/parameter_frame.h"
-
 namespace korvo::measure {
 namespace {
 
@@ -9,24 +7,34 @@ PlotRect Bar(double x1, double x2, Colour colour) {
     return {x1, kSignalBarBottom, x2, kSignalBarTop, colour};
 }
 
-constexpr double kLineEnd = params::kPixelCount;
-
 } // namespace
 
-std::vector<PlotRect> SignalStateBars(const LineSignal& line) {
+std::uint16_t ShadowWidth(std::uint16_t edge1, std::uint16_t edge2) {
+    return edge2 > edge1 ? static_cast<std::uint16_t>(edge2 - edge1) : 0;
+}
+
+std::vector<PlotRect> SignalStateBars(const LineSignal& line, SignalBarRule rule,
+                                      std::uint16_t lineEnd) {
+    const double end = lineEnd;
     switch (line.status) {
     case 0:
         if (line.pos == 0) {
-            return {Bar(1, kLineEnd, kRed)};
+            return {Bar(1, end, kRed)};
         }
         return {};
     case 1:
-        return {Bar(line.pos, kLineEnd, kRed)};
-    case 2:
-        return {Bar(1, line.edge1, kRed), Bar(line.edge2, kLineEnd, kRed)};
+        return {Bar(line.pos, end, kRed)};
     default:
-        return {Bar(1, kLineEnd, kRed), Bar(line.pos, 0, kGrey)};
+        break;
     }
+    if (rule == SignalBarRule::Touch) {
+        const double shadowEnd = static_cast<double>(line.pos) + line.width;
+        return {Bar(1, end, kRed), Bar(line.pos, shadowEnd, kGrey)};
+    }
+    if (line.status == 2) {
+        return {Bar(1, line.edge1, kRed), Bar(line.edge2, end, kRed)};
+    }
+    return {Bar(1, end, kRed), Bar(line.pos, 0, kGrey)};
 }
 
 } // namespace korvo::measure

@@ -129,9 +129,18 @@ StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
                                 const calib::CalibrationRecord& master,
                                 const calib::CalibrationRecord& slave,
                                 const ChartViewSettings& settings) {
-    UpdateLimits(ctx, frame.Get(CommonField::EvalMode), frame, meas.HwToleranceWord(), master,
-                 slave);
-    return DrawStripChart(history, SampleOf(frame, meas), ctx, settings);
+    return UpdateStripChart(ctx, history, frame, SampleOf(frame, meas), meas.HwToleranceWord(),
+                            master, slave, settings);
+}
+
+StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
+                                const params::ParameterFrame& frame, const ChartSample& sample,
+                                std::uint16_t hwToleranceWord,
+                                const calib::CalibrationRecord& master,
+                                const calib::CalibrationRecord& slave,
+                                const ChartViewSettings& settings) {
+    UpdateLimits(ctx, frame.Get(CommonField::EvalMode), frame, hwToleranceWord, master, slave);
+    return DrawStripChart(history, sample, ctx, settings);
 }
 
 } // namespace korvo::measure

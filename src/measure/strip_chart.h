@@ -93,7 +93,16 @@ StripChartView ViewStripChart(const ChartHistory& history, const EvalContext& ct
 StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
                               const EvalContext& ctx, const ChartViewSettings& settings);
 
-// The main window's cycle: brings the limits up to date, then draws.
+// One cycle of either layout's chart: brings the limits up to date for the frame and the
+// sensor's tolerance word, then appends the sample and draws.
+StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
+                                const params::ParameterFrame& frame, const ChartSample& sample,
+                                std::uint16_t hwToleranceWord,
+                                const calib::CalibrationRecord& master,
+                                const calib::CalibrationRecord& slave,
+                                const ChartViewSettings& settings);
+
+// The main window's cycle, sampled from the measurement frame.
 StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
                                 const params::ParameterFrame& frame, const MeasurementFrame& meas,
                                 const calib::CalibrationRecord& master,

@@ -113,8 +113,10 @@ TeachBandView DrawTeachBand(const TeachBandInputs& in) {
         Centre(in, up, low, v);
         break;
     case 5:
-        v.master = {true, Marker(in.masterMid, kTeachMarkerY)};
-        v.slave = {true, Marker(in.slaveMid, kTeachMarkerY)};
+        if (in.markDiameter) {
+            v.master = {true, Marker(in.masterMid, kTeachMarkerY)};
+            v.slave = {true, Marker(in.slaveMid, kTeachMarkerY)};
+        }
         break;
     default:
         break; // the frame display replaces unknown modes before a cycle can show one

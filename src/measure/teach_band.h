@@ -34,6 +34,9 @@ struct TeachBandInputs {
     std::uint16_t slaveMid = 0;
     // No half-widths (a measuring range of 0) draws no band; the markers still move.
     std::optional<BandHalfWidths> bandPx;
+    // DIAM marks the middle of both lines' edges on the main window; the touch layout's graphs
+    // have no edge cursors, so there DIAM leaves the marker alone.
+    bool markDiameter = true;
 };
 
 // Cursor 3 of one graph. An empty field leaves that property of the cursor as it was.

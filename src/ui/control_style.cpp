@@ -11,6 +11,14 @@ QColor Colour(std::uint32_t rgb) {
     return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
 }
 
+// A new style sheet restyles and repaints the control even when it is the same; the
+// measurement loops set the same colours cycle after cycle.
+void SetStyleSheetIfChanged(QWidget* control, const QString& sheet) {
+    if (control->styleSheet() != sheet) {
+        control->setStyleSheet(sheet);
+    }
+}
+
 // Background and text colour live in the style sheet of controls that have one, in the
 // palette of all others; both are kept so either way shows the colour.
 void SetSheetColour(QWidget* control, const char* property, std::uint32_t rgb) {
@@ -25,7 +33,7 @@ void SetSheetColour(QWidget* control, const char* property, std::uint32_t rgb) {
         sheet += QStringLiteral("color: %1;").arg(text);
     }
     const QString extra = control->property("korvoSheetExtra").toString();
-    control->setStyleSheet(sheet + extra);
+    SetStyleSheetIfChanged(control, sheet + extra);
 }
 
 } // namespace
@@ -40,10 +48,10 @@ void SetTextColour(QWidget* control, std::uint32_t rgb) {
 
 void SetLamp(QWidget* lamp, bool on, std::uint32_t rgb) {
     const int radius = lamp->width() / 2;
-    lamp->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #202020; "
-                                       "border-radius: %2px;")
-                            .arg(on ? Colour(rgb).name() : QStringLiteral("#404040"))
-                            .arg(radius));
+    SetStyleSheetIfChanged(lamp, QStringLiteral("background-color: %1; border: 1px solid #202020; "
+                                                "border-radius: %2px;")
+                                     .arg(on ? Colour(rgb).name() : QStringLiteral("#404040"))
+                                     .arg(radius));
 }
 
 } // namespace korvo::ui

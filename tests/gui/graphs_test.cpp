@@ -291,7 +291,7 @@ class GraphsTest : public QObject {
         }
         panels().Para1Panel().DROPvthdmodeA->setCurrentIndex(mode);
         korvo::app::ShowVideoGraphs(context());
-        korvo::app::PlotVideoGraphs(context());
+        korvo::app::PlotVideoGraphs(context(), korvo::app::VideoTarget::MainWindow);
 
         auto* graph = panels().PANEL().GRAPHVideoMaster;
         QVERIFY(!graph->isHidden());

@@ -268,24 +268,6 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!app_.context().access.requests().Pending(korvo::link::Request::Send));
     }
 
-    // The touch layout's transfers are not part of this version (the desktop ones are tested in
-    // transfer_test.cpp).
-    void touchRunAndVideoSayTheyAreNotAvailable() {
-        QVERIFY(StartOverTcp());
-        app_.state().touchMode = true;
-        Ui::TSDPANEL& touch = app_.panels().TSDPANEL();
-        MarkRequests();
-        Click(touch.BTNRun);
-        QVERIFY(touch.statusLine->text().contains(QStringLiteral("not available")));
-        Click(touch.BTNVideo);
-        QVERIFY(touch.statusLine->text().contains(QStringLiteral("not available")));
-        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
-        QVERIFY(!app_.state().videoRequested);
-        QVERIFY(requestsSinceStart().isEmpty());
-        Click(touch.BTNStop);
-        QCOMPARE(touch.statusLine->text(), QStringLiteral("RS232 data-transfer stopped!"));
-    }
-
     void helpTextsToggleBesideTheirButtons() {
         QVERIFY(StartOverTcp());
         QLabel* help = main().HelpText1;

@@ -24,12 +24,6 @@ using params::ParameterSource;
 
 constexpr double kGetSettleSeconds = 0.05;
 
-// The touch layout's own transfers are not part of this version; its buttons say so instead of
-// pretending to run.
-constexpr std::string_view kTouchRunUnavailableText =
-    "START: continuous transfer not available yet!";
-constexpr std::string_view kTouchVideoUnavailableText = "VIDEO: video transfer not available yet!";
-
 void HideTouchPagesForRun(AppContext& context) {
     ui::PanelSet& p = context.panels;
     for (ui::PanelId id :
@@ -117,11 +111,8 @@ void CC_BTNRun(AppContext& context, int event) {
     if (event == ui::kEventLeftClick) {
         HideTouchPagesForRun(context);
     } else if (event == ui::kEventCommit) {
-        if (context.state.touchMode) {
-            context.status.ShowTouch(kTouchRunUnavailableText);
-        } else {
-            RunMeasurementTransfer(context);
-        }
+        // The loop shows on the layout in use.
+        RunMeasurementTransfer(context);
     }
     Help(context, event, HelpTopic::Run, context.panels.PANEL().BTNRun);
 }
@@ -152,13 +143,7 @@ void CC_BTNVideo(AppContext& context, int event) {
     } else if (event == ui::kEventCommit) {
         context.panels.RecorderPanel().CBTNStartRecord->setEnabled(false);
         SelectRam(context);
-        if (context.state.touchMode) {
-            // No video transfer starts, so none is requested any longer.
-            context.state.videoRequested = false;
-            context.status.ShowTouch(kTouchVideoUnavailableText);
-        } else {
-            RunVideoTransfer(context);
-        }
+        RunVideoTransfer(context);
     }
     Help(context, event, HelpTopic::Video, context.panels.PANEL().BTNVideo);
 }
@@ -303,10 +288,6 @@ void BindMainButtons(AppContext& context) {
     };
     for (const auto& [control, handler] : desktop) {
         bind(control, handler);
-    }
-    const QString unavailable = QStringLiteral("Not available in this version");
-    for (QWidget* w : {static_cast<QWidget*>(t.BTNRun), static_cast<QWidget*>(t.BTNVideo)}) {
-        w->setToolTip(unavailable);
     }
 }
 

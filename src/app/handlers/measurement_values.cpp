@@ -1,42 +1,14 @@
 #include "app/handlers/measurement_values.h"
 
 #include "app/app_context.h"
+#include "app/handlers/display_writes.h"
 #include "app/handlers/scope_displays.h"
 #include "ui/control_style.h"
 
 #include <QLineEdit>
 #include <QString>
-#include <QVariant>
 
 namespace korvo::app {
-namespace {
-
-// setText relays out and repaints the display even for the same text; most values hold still
-// between cycles.
-void ShowText(QLineEdit* display, const QString& text) {
-    if (display->text() != text) {
-        display->setText(text);
-    }
-}
-
-void ShowInteger(QLineEdit* display, unsigned value) {
-    ShowText(display, QString::number(value));
-}
-
-void ShowMillimetres(QLineEdit* display, double mm, int decimals) {
-    ShowText(display, QString::number(mm, 'f', decimals));
-}
-
-// A style sheet change restyles the control; most cycles keep the colour of the previous one.
-void ShowLampColour(QLineEdit* display, measure::Colour colour) {
-    const QVariant shown = display->property("korvoLampColour");
-    if (!shown.isValid() || shown.toUInt() != colour) {
-        display->setProperty("korvoLampColour", colour);
-        ui::SetTextColour(display, colour);
-    }
-}
-
-} // namespace
 
 // The threshold in use is not written back to the page sliders here: they are the operator's
 // editing copy, and overwriting them every cycle would throw away a threshold being tuned
@@ -61,8 +33,8 @@ void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& 
     ShowMillimetres(m.NDISPholdB, view.holdValueBMm, kMillimetreDecimals);
 
     // The tolerance lamp is the text colour of the value and of the combined position.
-    ShowLampColour(m.NDISPresult, view.lampColour);
-    ShowLampColour(m.NDISPcombinedPos, view.lampColour);
+    ui::SetTextColour(m.NDISPresult, view.lampColour);
+    ui::SetTextColour(m.NDISPcombinedPos, view.lampColour);
 }
 
 void ShowMeasurement(AppContext& context) {

@@ -41,8 +41,7 @@ void PreviewAutoThreshold(AppContext& context, Sensor sensor,
     const measure::VideoPlot plot = measure::PlotVideoWithAutoPreview(
         measure::VideoOf(s.video, sensor), curves.display, curves.stored, s.device.videoXPositions,
         static_cast<std::uint32_t>(s.device.videoFullScale));
-    auto& main = context.panels.PANEL();
-    (sensor == Sensor::Master ? main.GRAPHVideoMaster : main.GRAPHVideoSlave)
+    VideoGraphInUse(context, sensor)
         ->ShowPlot(plot, {0.0, s.device.videoAxisMaxPixels},
                    QString::fromLatin1(sensor == Sensor::Master ? "MASTER" : "SLAVE") +
                        QStringLiteral(" video signal, AUTO threshold as displayed (thick) and "

@@ -5,6 +5,7 @@
 #include "measure/strip_chart.h"
 #include "measure/video_curves.h"
 #include "measure/video_plot.h"
+#include "touch/touch_result_set.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
@@ -21,6 +22,22 @@ using params::Sensor;
 ui::VideoGraph* MainVideoGraph(AppContext& context, Sensor sensor) {
     auto& main = context.panels.PANEL();
     return sensor == Sensor::Master ? main.GRAPHVideoMaster : main.GRAPHVideoSlave;
+}
+
+ui::VideoGraph* VideoGraphOf(AppContext& context, VideoTarget target, Sensor sensor) {
+    if (target == VideoTarget::MainWindow) {
+        return MainVideoGraph(context, sensor);
+    }
+    auto& page = context.panels.TouchVideoPanel();
+    return sensor == Sensor::Master ? page.GRAPHVideoMaster : page.GRAPHVideoSlave;
+}
+
+// The transfer's scale spans the whole position line whatever the sensor's pixel count, so
+// its axis does too: a shorter axis would cut the curve off. The touch page starts at the
+// first position.
+ui::AxisRange TransferVideoAxis(VideoTarget target) {
+    const double first = target == VideoTarget::MainWindow ? 0.0 : 1.0;
+    return {first, static_cast<double>(params::kPixelCount)};
 }
 
 QString SensorName(Sensor sensor) {
@@ -79,6 +96,15 @@ void UpdateStripChart(AppContext& context) {
                                   s.slaveRecord, StripChartSettings(context, false)));
 }
 
+void UpdateTouchStripChart(AppContext& context) {
+    AppState& s = context.state;
+    const std::uint32_t analogOut = s.frame.Get(params::CommonField::AnalogOutMode);
+    context.panels.TouchGraphPanel().STRIPChart->ShowChart(measure::UpdateStripChart(
+        s.eval, s.chartHistory, s.frame, touch::ChartSampleOf(s.touchResults, analogOut),
+        s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord,
+        StripChartSettings(context, true)));
+}
+
 measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLayout) {
     auto& panels = context.panels;
     const QComboBox* ring =
@@ -100,12 +126,10 @@ void ShowIdleStripCharts(AppContext& context) {
     }
 }
 
-void PlotVideoGraphs(AppContext& context) {
+void PlotVideoGraphs(AppContext& context, VideoTarget target) {
     AppState& s = context.state;
     const auto fullScale = static_cast<std::uint32_t>(s.device.videoFullScale);
-    // The transfer's scale spans the whole position line whatever the sensor's pixel count, so
-    // its axis does too: a shorter axis would cut the curve off.
-    const ui::AxisRange x{0.0, static_cast<double>(params::kPixelCount)};
+    const ui::AxisRange x = TransferVideoAxis(target);
     const measure::VideoXScale scale = measure::FixedVideoXScale();
     for (Sensor sensor : {Sensor::Master, Sensor::Slave}) {
         const bool master = sensor == Sensor::Master;
@@ -115,7 +139,7 @@ void PlotVideoGraphs(AppContext& context) {
         curves.fixedLine = master ? s.masterFixedLine : s.slaveFixedLine;
         curves.autoCurves.received = master ? s.masterAutoCurve : s.slaveAutoCurve;
         const measure::VideoCurve& threshold = measure::TransferThreshold(mode, curves);
-        MainVideoGraph(context, sensor)
+        VideoGraphOf(context, target, sensor)
             ->ShowPlot(
                 measure::PlotVideo(measure::VideoOf(s.video, sensor), threshold, scale, fullScale),
                 x,
@@ -125,12 +149,18 @@ void PlotVideoGraphs(AppContext& context) {
     }
 }
 
+ui::VideoGraph* VideoGraphInUse(AppContext& context, Sensor sensor) {
+    return VideoGraphOf(
+        context, context.state.touchMode ? VideoTarget::TouchVideoPage : VideoTarget::MainWindow,
+        sensor);
+}
+
 void PlotSensorVideo(AppContext& context, Sensor sensor, const measure::VideoCurve& threshold) {
     AppState& s = context.state;
     const measure::VideoPlot plot =
         measure::PlotVideo(measure::VideoOf(s.video, sensor), threshold, s.device.videoXPositions,
                            static_cast<std::uint32_t>(s.device.videoFullScale));
-    MainVideoGraph(context, sensor)
+    VideoGraphInUse(context, sensor)
         ->ShowPlot(plot, {0.0, s.device.videoAxisMaxPixels},
                    SensorName(sensor) + QStringLiteral(" video signal, ") +
                        ThresholdWords(threshold, s.device.videoFullScale));

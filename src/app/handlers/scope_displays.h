@@ -8,6 +8,10 @@
 #include "measure/video_x_scale.h"
 #include "params/parameter_frame.h"
 
+namespace korvo::ui {
+class VideoGraph;
+}
+
 namespace korvo::app {
 
 struct AppContext;
@@ -19,6 +23,10 @@ void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView
 // in the view and zoom the main window's controls select.
 void UpdateStripChart(AppContext& context);
 
+// The touch layout's measurement cycle: the sample of its result set into the shared history,
+// drawn on the graph page's chart in the view its own ring and the zoom select.
+void UpdateTouchStripChart(AppContext& context);
+
 // The view a layout's strip chart is drawn in: its graph-type ring (0 pixel, else millimetre)
 // and the zoom state.
 measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLayout);
@@ -27,9 +35,12 @@ measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLay
 // show the points so far on the axis their ring and the zoom ask for, without a new point.
 void ShowIdleStripCharts(AppContext& context);
 
+// Where a video cycle plots: the main window's two graphs or those of the touch video page.
+enum class VideoTarget { MainWindow, TouchVideoPage };
+
 // After each video cycle: both video graphs with the threshold their page's mode selector
 // names (FIX: the fixed line, AUTO: the curve last received), on the transfer's fixed x scale.
-void PlotVideoGraphs(AppContext& context);
+void PlotVideoGraphs(AppContext& context, VideoTarget target);
 
 // Strip chart, graph-type ring and zoom toggle visible, video graphs hidden.
 void ShowMeasurementGraphs(AppContext& context);
@@ -37,7 +48,11 @@ void ShowMeasurementGraphs(AppContext& context);
 // The reverse: video graphs in the strip chart's place. The evaluation graphs stay.
 void ShowVideoGraphs(AppContext& context);
 
-// One sensor's video graph on the main window: its last video with the given threshold, on
+// One sensor's video graph of the layout in use: the main window's, or the touch video page's
+// while the touch layout is operated.
+ui::VideoGraph* VideoGraphInUse(AppContext& context, params::Sensor sensor);
+
+// One sensor's video graph of the layout in use: its last video with the given threshold, on
 // the sensor's own x scale.
 void PlotSensorVideo(AppContext& context, params::Sensor sensor,
                      const measure::VideoCurve& threshold);

@@ -4,6 +4,7 @@
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/measurement_values.h"
 #include "app/handlers/scope_displays.h"
+#include "app/handlers/touch_transfer_views.h"
 #include "link/link_wording.h"
 #include "link/measurement_request.h"
 #include "link/orders.h"
@@ -33,10 +34,62 @@ class ArrowText {
     bool outbound_ = false;
 };
 
-void ShowCycleStatus(AppContext& context, ArrowText& arrow) {
+// What a loop shows, by layout: one loop body serves the main window and the touch layout.
+struct TransferViews {
+    void (*start)(AppContext&);                        // before the first cycle
+    void (*showCycle)(AppContext&);                    // after the reply data were stored
+    void (*showStatus)(AppContext&, std::string_view); // arrow and failure texts
+    void (*end)(AppContext&);                          // gives the link back
+};
+
+void ShowMainStatus(AppContext& context, std::string_view text) {
+    context.status.ShowMain(text);
+}
+
+void ShowTouchStatus(AppContext& context, std::string_view text) {
+    context.status.ShowTouch(text);
+}
+
+void ShowDesktopMeasurementCycle(AppContext& context) {
+    ShowMeasurement(context);
+    UpdateStripChart(context);
+}
+
+void ShowDesktopVideoCycle(AppContext& context) {
+    ShowMeasurement(context);
+    PlotVideoGraphs(context, VideoTarget::MainWindow);
+}
+
+// The touch video transfer has no closing step of its own: STOP brings its buttons back.
+void ReleaseLink(AppContext& context) {
+    context.access.EndTransfer();
+}
+
+const TransferViews& ViewsFor(TransferKind kind, bool touchMode) {
+    static const TransferViews kDesktopMeasurement{
+        &ShowMeasurementGraphs, &ShowDesktopMeasurementCycle, &ShowMainStatus, &EndTransfer};
+    static const TransferViews kDesktopVideo{&ShowVideoGraphs, &ShowDesktopVideoCycle,
+                                             &ShowMainStatus, &EndTransfer};
+    // The touch measurement transfer ends with the main window's closing step as well.
+    static const TransferViews kTouchMeasurement{
+        &StartTouchMeasurementViews, &ShowTouchMeasurementCycle, &ShowTouchStatus, &EndTransfer};
+    static const TransferViews kTouchVideo{&StartTouchVideoViews, &ShowTouchVideoCycle,
+                                           &ShowTouchStatus, &ReleaseLink};
+    if (kind == TransferKind::Measurement) {
+        return touchMode ? kTouchMeasurement : kDesktopMeasurement;
+    }
+    return touchMode ? kTouchVideo : kDesktopVideo;
+}
+
+// A STOP or page change that came while the reply was awaited has written its own text; the
+// cycle it let finish does not cover that with an arrow.
+void ShowCycleStatus(AppContext& context, const TransferViews& views, ArrowText& arrow) {
+    if (!context.access.TransferRunning()) {
+        return;
+    }
     const std::string_view text = arrow.Next();
     context.state.link.Status().Set(text);
-    context.status.ShowMain(text);
+    views.showStatus(context, text);
 }
 
 // The order's reply with at least `bytes` data bytes; an error reply or a short one is a
@@ -54,50 +107,49 @@ bool EndedByQuit(AppContext& context) {
     return true;
 }
 
-void Fail(AppContext& context, std::string_view text) {
+void Fail(AppContext& context, const TransferViews& views, std::string_view text) {
     if (EndedByQuit(context)) {
         return;
     }
-    context.status.ShowMain(text);
+    views.showStatus(context, text);
     context.access.FailTransfer();
 }
 
 // One measurement cycle; false when the loop has to end.
-bool MeasurementCycle(AppContext& context, ArrowText& arrow) {
+bool MeasurementCycle(AppContext& context, const TransferViews& views, ArrowText& arrow) {
     AppState& s = context.state;
     if (!ExchangeFor(s.link, link::kOrderMeasurement, measure::MeasurementFrame::kSize)) {
-        Fail(context, kMeasurementFailure.For(s.link));
+        Fail(context, views, kMeasurementFailure.For(s.link));
         return false;
     }
-    ShowCycleStatus(context, arrow);
+    ShowCycleStatus(context, views, arrow);
     std::copy_n(s.link.ReplyData().begin(), s.measurement.bytes().size(),
                 s.measurement.bytes().begin());
-    ShowMeasurement(context);
-    UpdateStripChart(context);
+    views.showCycle(context);
     ServiceRequestFlags(context);
     return !EndedByQuit(context);
 }
 
 void MeasurementLoop(AppContext& context) {
-    ShowMeasurementGraphs(context);
+    const TransferViews& views = ViewsFor(TransferKind::Measurement, context.state.touchMode);
+    views.start(context);
     context.access.BeginTransfer(TransferKind::Measurement);
     ArrowText arrow;
-    while (context.access.TransferRunning() && MeasurementCycle(context, arrow)) {
+    while (context.access.TransferRunning() && MeasurementCycle(context, views, arrow)) {
     }
-    EndTransfer(context);
+    views.end(context);
 }
 
-bool VideoCycle(AppContext& context, ArrowText& arrow) {
+bool VideoCycle(AppContext& context, const TransferViews& views, ArrowText& arrow) {
     AppState& s = context.state;
     if (!Succeeded(link::RequestMeasurement(s.link, s.measurement)) ||
         !ExchangeFor(s.link, link::kOrderVideo, measure::VideoFrame::kSize)) {
-        Fail(context, kVideoFailure);
+        Fail(context, views, kVideoFailure);
         return false;
     }
-    ShowCycleStatus(context, arrow);
+    ShowCycleStatus(context, views, arrow);
     std::copy_n(s.link.ReplyData().begin(), s.video.bytes().size(), s.video.bytes().begin());
-    ShowMeasurement(context);
-    PlotVideoGraphs(context);
+    views.showCycle(context);
     ServiceRequestFlags(context);
     QCoreApplication::processEvents();
     return !EndedByQuit(context);
@@ -105,15 +157,16 @@ bool VideoCycle(AppContext& context, ArrowText& arrow) {
 
 void VideoLoop(AppContext& context) {
     AppState& s = context.state;
-    ShowVideoGraphs(context);
+    const TransferViews& views = ViewsFor(TransferKind::Video, s.touchMode);
+    views.start(context);
     s.videoRequested = true;
     context.access.BeginTransfer(TransferKind::Video);
     ArrowText arrow;
-    while (context.access.TransferRunning() && VideoCycle(context, arrow)) {
+    while (context.access.TransferRunning() && VideoCycle(context, views, arrow)) {
     }
     // No video transfer runs any longer, whatever ended it.
     s.videoRequested = false;
-    EndTransfer(context);
+    views.end(context);
 }
 
 // One loop at a time holds the link. A start asked for while a loop is still finishing its

@@ -17,8 +17,8 @@ constexpr QRgb kEdgeCursor = 0xFF000000;
 constexpr QRgb kTeachCursor = 0xFF0000C0;
 constexpr double kMarkerSize = 4.0;
 
-PlotArea AreaOf(const QRect& contents) {
-    return PlotArea(QRectF(contents), {measure::kEvalGraphXMin, measure::kEvalGraphXMax},
+PlotArea AreaOf(const QRect& contents, double xMax) {
+    return PlotArea(QRectF(contents), {measure::kEvalGraphXMin, xMax},
                     {measure::kEvalGraphYMin, measure::kEvalGraphYMax});
 }
 
@@ -70,6 +70,16 @@ void EvalGraph::ShowEvaluation(PlotPoint cursor1, PlotPoint cursor2,
     Changed();
 }
 
+void EvalGraph::ShowPosition(double xMax, PlotPoint cursor, const std::vector<PlotRect>& bars,
+                             const std::vector<PlotRect>& bands) {
+    xMax_ = xMax;
+    cursor1_ = cursor;
+    cursor2_.reset();
+    rects_ = bars;
+    rects_.insert(rects_.end(), bands.begin(), bands.end());
+    Changed();
+}
+
 void EvalGraph::SetTeachMarker(const measure::TeachMarker& marker) {
     if (marker.shown) {
         teachShown_ = *marker.shown;
@@ -89,6 +99,8 @@ QString EvalGraph::Describe() const {
     QStringList parts;
     if (cursor1_ && cursor2_) {
         parts << QStringLiteral("edges at %1 and %2").arg(cursor1_->x).arg(cursor2_->x);
+    } else if (cursor1_) {
+        parts << QStringLiteral("position at %1").arg(cursor1_->x);
     }
     QStringList bars;
     QStringList bands;
@@ -120,7 +132,7 @@ void EvalGraph::paintEvent(QPaintEvent* event) {
     const QRect contents = contentsRect();
     painter.fillRect(contents, QColor::fromRgba(kPlotBase));
     painter.setClipRect(contents);
-    const PlotArea area = AreaOf(contents);
+    const PlotArea area = AreaOf(contents, xMax_);
     for (const PlotRect& r : rects_) {
         painter.fillRect(area.Map(r), ToQColor(r.colour));
     }

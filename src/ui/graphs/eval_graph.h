@@ -3,6 +3,7 @@
 // stand on the shadow edges, cursor 3 on the teach point; filled rectangles show the signal
 // state and the teach band. The widget keeps what it was given and repaints at screen rate.
 #include "measure/plot_types.h"
+#include "measure/show_measurement.h"
 #include "measure/teach_band.h"
 #include "ui/graphs/repaint_pacer.h"
 
@@ -28,6 +29,12 @@ class EvalGraph : public QFrame {
                         const std::vector<measure::PlotRect>& bands);
     // Cursor 3; an empty field of the marker leaves that property as it was.
     void SetTeachMarker(const measure::TeachMarker& marker);
+    // The touch layout's small graphs: one cursor on the position of a line of xMax positions,
+    // the bars and the bands over them; the teach marker stands for the setpoint there.
+    void ShowPosition(double xMax, measure::PlotPoint cursor,
+                      const std::vector<measure::PlotRect>& bars,
+                      const std::vector<measure::PlotRect>& bands);
+    double xMax() const { return xMax_; }
 
     std::optional<measure::PlotPoint> cursor1() const { return cursor1_; }
     std::optional<measure::PlotPoint> cursor2() const { return cursor2_; }
@@ -46,6 +53,7 @@ class EvalGraph : public QFrame {
     std::optional<measure::PlotPoint> cursor2_;
     std::optional<measure::PlotPoint> teach_;
     bool teachShown_ = false;
+    double xMax_ = measure::kEvalGraphXMax;
     std::vector<measure::PlotRect> rects_; // in drawing order
     RepaintPacer repaint_{this};
 };

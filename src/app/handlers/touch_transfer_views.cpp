@@ -1,0 +1,117 @@
+#include "app/handlers/touch_transfer_views.h"
+
+#include "app/app_context.h"
+#include "app/control_sets.h"
+#include "app/handlers/scope_displays.h"
+#include "app/handlers/touch_colours.h"
+#include "app/handlers/touch_value_views.h"
+#include "ui/control_style.h"
+#include "ui/graphs/eval_graph.h"
+#include "ui/graphs/video_graph.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <initializer_list>
+
+namespace korvo::app {
+namespace {
+
+using ui::PanelId;
+
+void Show(ui::PanelSet& p, PanelId id) {
+    p.Widget(id)->show();
+    p.Widget(id)->raise();
+}
+
+void Hide(ui::PanelSet& p, std::initializer_list<PanelId> ids) {
+    for (PanelId id : ids) {
+        p.Widget(id)->hide();
+    }
+}
+
+// Num, else Graph with the values strip, else Num switched on; never the recorder page.
+void ChooseMeasurementPage(AppContext& context) {
+    ui::PanelSet& p = context.panels;
+    Ui::TSDPANEL& t = p.TSDPANEL();
+    if (!t.TTOGG_Num->isChecked() && t.TTOGG_Graph->isChecked()) {
+        Show(p, PanelId::TouchGraphPanel);
+        Show(p, PanelId::TouchValuesPanel);
+    } else {
+        t.TTOGG_Num->setChecked(true);
+        Show(p, PanelId::TouchNumPanel);
+        Hide(p, {PanelId::TouchValuesPanel});
+    }
+    Hide(p, {PanelId::TouchRecorderPanel});
+}
+
+// Lit while a recording runs, hidden otherwise.
+void ShowRecordingLamps(AppContext& context) {
+    QLabel* lamps[] = {context.panels.TSDPANEL().LEDrecording,
+                       context.panels.Widget(PanelId::TouchRecorderPanel)
+                           ->findChild<QLabel*>(QStringLiteral("LEDrecording"))};
+    for (QLabel* lamp : lamps) {
+        if (!lamp) {
+            continue;
+        }
+        lamp->setVisible(context.state.recorderActive);
+        if (context.state.recorderActive) {
+            ui::SetLamp(lamp, true, kTouchActiveButtonColour);
+        }
+    }
+}
+
+// What both loops do to the touch window when they start; the started button turns green.
+void ShowTransferRunning(AppContext& context, QPushButton* started, ControlSet dimmed) {
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    t.labelIdle->hide();
+    ui::SetBackgroundColour(t.statusLine, kTouchStatusRunningBackground);
+    ui::SetBackgroundColour(started, kTouchActiveButtonColour);
+    SetControlsEnabled(context.panels, dimmed, false);
+}
+
+} // namespace
+
+void StartTouchMeasurementViews(AppContext& context) {
+    ui::PanelSet& p = context.panels;
+    Ui::TouchNumPanel& n = p.TouchNumPanel();
+    for (QLabel* lamp : {n.LEDtolHigh, n.LEDtolOk, n.LEDtolLow}) {
+        ui::SetLamp(lamp, false, 0);
+    }
+    ChooseMeasurementPage(context);
+    ShowRecordingLamps(context);
+    Ui::TSDPANEL& t = p.TSDPANEL();
+    ShowTransferRunning(context, t.BTNRun, ControlSet::TouchMeasurementStart);
+    t.GRAPHposMaster->show();
+    t.GRAPHposSlave->show();
+    p.TouchGraphPanel().TOGGBTNZoom->show();
+}
+
+void ShowTouchMeasurementCycle(AppContext& context) {
+    ShowTouchValues(context);
+    UpdateTouchStripChart(context);
+}
+
+void StartTouchVideoViews(AppContext& context) {
+    ui::PanelSet& p = context.panels;
+    Ui::TSDPANEL& t = p.TSDPANEL();
+    // The Calibrate toggle keeps its state: the video page is not one of the toggled pages.
+    for (QPushButton* toggle : {t.TTOGG_Para0, t.TTOGG_Para1, t.TTOGG_Para2, t.TTOGG_Num,
+                                t.TTOGG_Graph, t.TTOGG_Recorder, t.TTOGG_Connect}) {
+        toggle->setChecked(false);
+    }
+    Hide(p, {PanelId::TouchNumPanel, PanelId::TouchRecorderPanel, PanelId::TouchPara0Panel,
+             PanelId::TouchPara1Panel, PanelId::TouchPara2Panel, PanelId::TouchConnectPanel});
+    Show(p, PanelId::TouchVideoPanel);
+    Show(p, PanelId::TouchValuesPanel);
+    ShowTransferRunning(context, t.BTNVideo, ControlSet::TouchVideoStart);
+}
+
+void ShowTouchVideoCycle(AppContext& context) {
+    PlotVideoGraphs(context, VideoTarget::TouchVideoPage);
+    ShowTouchValues(context);
+    Ui::PANEL& m = context.panels.PANEL();
+    m.GRAPHVideoMaster->Clear();
+    m.GRAPHVideoSlave->Clear();
+}
+
+} // namespace korvo::app

@@ -1,0 +1,17 @@
+#pragma once
+// What the touch layout shows while its measurement or video transfer runs: the page it
+// brings up, the lamps and buttons it sets at the start, and what each cycle updates. The
+// loops themselves are those of the main window.
+namespace korvo::app {
+
+struct AppContext;
+
+void StartTouchMeasurementViews(AppContext& context);
+// The value display, then the strip chart.
+void ShowTouchMeasurementCycle(AppContext& context);
+
+void StartTouchVideoViews(AppContext& context);
+// The video page's graphs, the value display, and the main window's video graphs emptied.
+void ShowTouchVideoCycle(AppContext& context);
+
+} // namespace korvo::app

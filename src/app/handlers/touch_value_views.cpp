@@ -1,0 +1,115 @@
+#include "app/handlers/touch_value_views.h"
+
+#include "app/app_context.h"
+#include "app/handlers/display_writes.h"
+#include "touch/touch_value_display.h"
+#include "ui/control_style.h"
+#include "ui/graphs/eval_graph.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace korvo::app {
+namespace {
+
+using touch::TouchValueView;
+
+// The recorder page's value display, where the page has one.
+QDoubleSpinBox* RecorderValueDisplay(AppContext& context) {
+    return context.panels.Widget(ui::PanelId::TouchRecorderPanel)
+        ->findChild<QDoubleSpinBox*>(QStringLiteral("NDISPvalue"));
+}
+
+void ShowNumPage(AppContext& context, const TouchValueView& v) {
+    Ui::TouchNumPanel& n = context.panels.TouchNumPanel();
+    ShowNumber(n.NDISPresult, v.selectedMm);
+    ShowNumber(n.NDISPmmSetpoint, v.setpointMm);
+    ShowNumber(n.NDISPmmTolPlus, v.tolerancePlusMm);
+    ShowNumber(n.NDISPmmTolMinus, v.toleranceMinusMm);
+    ShowNumber(n.NDISPaltResult1, v.altResult1Mm);
+    ShowNumber(n.NDISPaltResult2, v.altResult2Mm);
+    ShowNumber(n.NDISPsensorValue1, v.sensorValue1Mm);
+    ShowNumber(n.NDISPsensorValue2, v.sensorValue2Mm);
+}
+
+// The values strip with the pages it sits under: graph, calibration and video.
+void ShowValuesPages(AppContext& context, const TouchValueView& v) {
+    ui::PanelSet& p = context.panels;
+    Ui::TouchValuesPanel& values = p.TouchValuesPanel();
+    ShowNumber(values.NDISPresult, v.selectedMm);
+    ShowNumber(values.NDISPsensorValue1, v.sensorValue1Mm);
+    ShowNumber(values.NDISPsensorValue2, v.sensorValue2Mm);
+    ShowNumber(values.NDISPword1, v.word1);
+    ShowNumber(values.NDISPword2, v.word2);
+    ShowNumber(values.NDISPword3, v.word3);
+    ShowNumber(p.TouchCalibPanel().NDISPsensorValue1, v.sensorValue1Mm);
+    ShowNumber(p.TouchCalibPanel().NDISPsensorValue2, v.sensorValue2Mm);
+    Ui::TouchGraphPanel& g = p.TouchGraphPanel();
+    ShowNumber(g.NDISPsetpoint, v.setpointMm);
+    ShowNumber(g.NDISPtolPlus, v.tolerancePlusMm);
+    ShowNumber(g.NDISPtolMinus, v.toleranceMinusMm);
+    ShowNumber(g.NDISPaltResult1, v.altResult1Mm);
+    ShowNumber(g.NDISPaltResult2, v.altResult2Mm);
+    // The threshold fields of the two touch sensor pages keep the operator's value, as the
+    // main window's pages do: the pages show the frame's threshold whenever a frame is shown.
+}
+
+void ShowColours(AppContext& context, const TouchValueView& v, QDoubleSpinBox* recorderValue) {
+    ui::PanelSet& p = context.panels;
+    ui::SetTextColour(p.TouchValuesPanel().NDISPresult, v.resultColour);
+    ui::SetTextColour(p.TouchValuesPanel().NDISPword3, v.resultColour);
+    ui::SetTextColour(p.TouchNumPanel().NDISPresult, v.resultColour);
+    if (recorderValue) {
+        ui::SetTextColour(recorderValue, v.resultColour);
+    }
+}
+
+template <class Page> void ShowLamps(Page& page, const touch::ToleranceLamps& lamps) {
+    ui::SetLamp(page.LEDtolHigh, lamps.high, measure::kRed);
+    ui::SetLamp(page.LEDtolOk, lamps.ok, measure::kDarkGreen);
+    ui::SetLamp(page.LEDtolLow, lamps.low, measure::kRed);
+}
+
+void ShowPositionGraph(ui::EvalGraph& graph, const touch::TouchPositionGraph& g,
+                       std::uint16_t pixelCount) {
+    graph.ShowPosition(pixelCount, g.cursor, g.bars, g.bands);
+    graph.SetTeachMarker(g.setpointMarker);
+}
+
+} // namespace
+
+void ShowTouchValues(AppContext& context) {
+    AppState& s = context.state;
+    ui::PanelSet& p = context.panels;
+    Ui::TSDPANEL& t = p.TSDPANEL();
+    // The main window's evaluation puts the analogue-out value and the limited combined
+    // position into the frame, where the recorder reads them in either layout.
+    static_cast<void>(measure::ShowMeasurement(s.frame, s.measurement, s.eval));
+    s.touchResults = touch::FillTouchResultSet(s.measurement);
+    const std::uint16_t pixelCount = touch::LinePixelCount(s.device.hardwareInfo.PixelCount());
+    const TouchValueView v =
+        touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, s.eval, pixelCount);
+
+    QDoubleSpinBox* recorderValue = RecorderValueDisplay(context);
+    const bool numPage = t.TTOGG_Num->isChecked();
+    if (numPage) {
+        ShowNumPage(context, v);
+    } else if (t.TTOGG_Recorder->isChecked()) {
+        if (recorderValue) {
+            ShowNumber(recorderValue, v.selectedMm);
+        }
+    } else {
+        ShowValuesPages(context, v);
+    }
+    ShowColours(context, v, recorderValue);
+    if (numPage) {
+        ShowLamps(p.TouchNumPanel(), v.lamps);
+    } else {
+        ShowLamps(p.TouchGraphPanel(), v.lamps);
+    }
+    ShowPositionGraph(*t.GRAPHposMaster, v.master, pixelCount);
+    ShowPositionGraph(*t.GRAPHposSlave, v.slave, pixelCount);
+}
+
+} // namespace korvo::app
