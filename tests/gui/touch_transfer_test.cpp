@@ -172,7 +172,6 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
     }
 
     void graphPageDuringTheMeasurementKeepsRunGreenAndDimmed() {
-        QSKIP("needs the page toggles' press phase against a running measurement transfer");
         QVERIFY(Start({QStringLiteral("--still")}));
         Click(touch().TTOGG_Num);
         struct During {

@@ -1,6 +1,7 @@
 #include "app/handlers/touch_navigation.h"
 
 #include "app/app_context.h"
+#include "app/control_sets.h"
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/touch_colours.h"
 #include "ui/control_style.h"
@@ -119,9 +120,7 @@ void PressPage(AppContext& context, TouchPage page) {
     }
     if (context.access.TransferRunning() && !state.videoRequested) {
         // The measurement transfer goes on behind the chosen page: no second start beside it.
-        for (QWidget* w : {t.BTNRun, t.BTNVideo, t.BTNGet}) {
-            w->setEnabled(false);
-        }
+        SetControlsEnabled(context.panels, ControlSet::TouchMeasurementStart, false);
         ui::SetBackgroundColour(t.BTNRun, kTouchActiveButtonColour);
     } else {
         ShowIdle(context);
