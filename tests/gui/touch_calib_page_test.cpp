@@ -117,6 +117,10 @@ class TouchCalibPageTest : public QObject, public korvo::test::OfflineAppFixture
             if (b && b->fontMetrics().horizontalAdvance(b->text()) + 8 > b->width()) {
                 faults << QStringLiteral("%1 clips \"%2\"").arg(b->objectName(), b->text());
             }
+            // A spin box's own arrows are half the height of the box: no target for a finger.
+            if (d && !d->isReadOnly() && d->buttonSymbols() != QAbstractSpinBox::NoButtons) {
+                faults << QStringLiteral("%1 has arrows below finger size").arg(w->objectName());
+            }
             if (w->width() < w->minimumSizeHint().width()) {
                 faults << QStringLiteral("%1 squeezed").arg(w->objectName());
             }
