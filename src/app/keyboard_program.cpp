@@ -41,6 +41,9 @@ void Finish(QProcess* p) {
 } // namespace
 
 KeyboardProgram::~KeyboardProgram() {
+    // The toggle goes with the panel; nothing is told of a keyboard ended here.
+    closed_ = nullptr;
+    process_.clear();
     for (QProcess* p : findChildren<QProcess*>()) {
         if (IsRunning(p)) {
             Finish(p);
@@ -72,6 +75,13 @@ QString KeyboardProgram::Start(const std::string& setting, const std::string& se
     // The keyboard's own output is not the panel's.
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::finished, this, [this, p] {
+        // A keyboard ended by End() is no longer the current one.
+        if (process_ == p && closed_) {
+            process_.clear();
+            closed_();
+        }
+    });
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
     p->start(ProgramPath(found.path), arguments);
     if (!p->waitForStarted(kEndGraceMs)) {

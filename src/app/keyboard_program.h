@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <string>
 
 class QProcess;
@@ -30,8 +31,13 @@ class KeyboardProgram : public QObject {
     bool Running() const;
     qint64 ProcessId() const;
 
+    // Called when the started keyboard closes by itself (the operator closed its window), so
+    // the toggle no longer shows a keyboard that is gone.
+    void OnClosedByItself(std::function<void()> closed) { closed_ = std::move(closed); }
+
   private:
     QPointer<QProcess> process_;
+    std::function<void()> closed_;
 };
 
 } // namespace korvo::app

@@ -143,6 +143,23 @@ class TouchKeyboardTest : public QObject, public korvo::test::OfflineAppFixture 
         QVERIFY2(QTest::qWaitFor([&] { return !Alive(pid); }, 5000), "keyboard outlived the panel");
     }
 
+    // The operator closes the keyboard's window: the toggle shows it gone, and one touch
+    // starts it again.
+    void keyboardClosedByItselfSwitchesTheToggleOff() {
+        const QString program = WriteStandIn(programs_.filePath(QStringLiteral("abs")));
+        state().keyboardProgram = program.toStdString();
+        SwitchOn();
+        const qint64 pid = StartedPid();
+        QVERIFY(Alive(pid));
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QVERIFY(QTest::qWaitFor([&] { return !toggle()->isChecked(); }, 5000));
+        QFile::remove(PidFile());
+        SwitchOn();
+        const qint64 again = StartedPid();
+        QVERIFY(Alive(again));
+        QVERIFY(again != pid);
+    }
+
     void relativePathOrCurrentFolderStartsNothing_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("status");

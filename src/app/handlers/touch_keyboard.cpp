@@ -43,7 +43,8 @@ void CC_TTOGG_Keyboard(AppContext& context, int event) {
 void BindTouchKeyboard(AppContext& context) {
     QPushButton* toggle = context.panels.TSDPANEL().TTOGG_Keyboard;
     // Lives with the toggle: a keyboard still open when the panel closes is ended.
-    new KeyboardProgram(toggle);
+    auto* keyboard = new KeyboardProgram(toggle);
+    keyboard->OnClosedByItself([toggle] { toggle->setChecked(false); });
     ui::Bind(toggle, [&context](int event) { CC_TTOGG_Keyboard(context, event); });
 }
 
