@@ -367,6 +367,12 @@ class TouchNumericEntryTest : public QObject, public korvo::test::OfflineAppFixt
         for (QPushButton* b : page->findChildren<QPushButton*>()) {
             b->show();
         }
+        // The longest texts the mode labels take.
+        num().labelEvalMode->setText(QStringLiteral("EVAL-MODE: CENTER"));
+        num().labelSetpointMode->setText(QStringLiteral("SETP-MODE:RELATIVE"));
+        num().labelVideoModeMaster->setText(QStringLiteral("VTHD-MODE: AUTO"));
+        num().labelPolarity->setText(QStringLiteral("POLARITY: INVERSE"));
+        num().labelTrigger->setText(QStringLiteral("TRG-MODE: LAS_ON"));
         QStringList faults;
         const auto controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         for (QWidget* w : controls) {
