@@ -55,6 +55,8 @@ struct AppState {
     QString recorderFile;
     bool recorderActive = false;
     int serviceCode = kDefaultServiceCode;
+    // The on-screen keyboard of the touch layout, program and arguments; empty: the default.
+    std::string keyboardProgram;
     bool calibrationEditMode = false;
     bool calibFileValid = false;
 

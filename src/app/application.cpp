@@ -14,7 +14,9 @@
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/setup_controls.h"
 #include "app/handlers/threshold_save.h"
+#include "app/handlers/touch_calib_page.h"
 #include "app/handlers/touch_navigation.h"
+#include "app/handlers/touch_numeric_entry.h"
 #include "app/handlers/transfer_loops.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
@@ -87,6 +89,8 @@ void Application::BindHandlers() {
     BindTouchNavigation(c);
     BindRecorderPage(c);
     BindCalibPage(c);
+    BindTouchNumericEntry(c);
+    BindTouchCalibPage(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/handlers/page_toggles.h"
 #include "params/app_settings.h"
+#include "touch/program_lookup.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -88,6 +89,11 @@ bool LoadSettings(AppContext& context) {
     state.linkSettings.tcpPort = s.tcpPort;
     state.serialDevice = s.serialDevice;
     state.serviceCode = s.serviceCode;
+    // The file names the keyboard in use, so an operator who needs another one finds the key.
+    state.keyboardProgram =
+        s.keyboardProgram.empty()
+            ? touch::DefaultKeyboardProgram(qEnvironmentVariable("PATH").toStdString())
+            : s.keyboardProgram;
     ShowLinkFields(context);
 
     QWidget* main = context.panels.Widget(ui::PanelId::PANEL);
@@ -157,6 +163,7 @@ bool SaveSettings(AppContext& context) {
     s.panelWidth = g.width();
     s.panelHeight = g.height();
     s.serviceCode = state.serviceCode;
+    s.keyboardProgram = state.keyboardProgram;
     return params::SaveSettings(path, s);
 }
 

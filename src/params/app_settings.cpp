@@ -29,8 +29,9 @@ std::optional<int> AnyInt(const IniDocument& doc, std::string_view section, std:
     return IntIn(doc, section, key, INT_MIN, INT_MAX);
 }
 
-void TakeText(const IniDocument& doc, std::string_view key, std::string& into) {
-    if (auto text = doc.GetString(kConnection, key)) {
+void TakeText(const IniDocument& doc, std::string_view section, std::string_view key,
+              std::string& into) {
+    if (auto text = doc.GetString(section, key)) {
         text->resize(std::min(text->size(), kMaxSettingTextLength));
         into = std::move(*text);
     }
@@ -46,9 +47,9 @@ void TakeConnection(const IniDocument& doc, AppSettings& s) {
     if (const auto baud = IntIn(doc, kConnection, "RS232 BAUDRATE", 0, 4)) {
         s.baudIndex = *baud;
     }
-    TakeText(doc, "IP ADDRESS", s.ipAddress);
-    TakeText(doc, "PORT NUMBER", s.tcpPort);
-    TakeText(doc, "SERIAL DEVICE", s.serialDevice);
+    TakeText(doc, kConnection, "IP ADDRESS", s.ipAddress);
+    TakeText(doc, kConnection, "PORT NUMBER", s.tcpPort);
+    TakeText(doc, kConnection, "SERIAL DEVICE", s.serialDevice);
 }
 
 void TakeApplication(const IniDocument& doc, SettingsLoad& load) {
@@ -82,6 +83,7 @@ void TakeApplication(const IniDocument& doc, SettingsLoad& load) {
     if (const auto code = IntIn(doc, kApplication, "SERVICE CODE", 1, INT_MAX)) {
         s.serviceCode = *code;
     }
+    TakeText(doc, kApplication, "KEYBOARD PROGRAM", s.keyboardProgram);
 }
 
 } // namespace
@@ -144,6 +146,7 @@ IniDocument SettingsDocument(const AppSettings& s) {
     doc.PutInt(kApplication, "Panel width ", s.panelWidth);
     doc.PutInt(kApplication, "Panel height", s.panelHeight);
     doc.PutInt(kApplication, "SERVICE CODE", s.serviceCode);
+    doc.PutString(kApplication, "KEYBOARD PROGRAM", s.keyboardProgram);
     return doc;
 }
 

@@ -38,6 +38,10 @@ struct AppSettings {
     // A time increment equal to this value on the recorder page unlocks the XFLASH buttons.
     int serviceCode = kDefaultServiceCode;
 
+    // The on-screen keyboard of the touch layout: program and arguments as one line. Empty (or
+    // missing in an older file): the platform's default keyboard.
+    std::string keyboardProgram;
+
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
@@ -88,7 +92,8 @@ bool BackUpSettingsFile(const std::filesystem::path& path);
 // CONNECTION: "COMM TYPE", "RS232 PORT", "RS232 BAUDRATE", "IP ADDRESS", "PORT NUMBER",
 // "SERIAL DEVICE"; APPLICATION: "Panel max", "Panel touchscreen", "Zoom button-state",
 // "Panel pos. x", "Panel pos. y", "Panel width " (with its trailing blank), "Panel height",
-// "SERVICE CODE". False, with the old file whole, when the file cannot be written.
+// "SERVICE CODE", "KEYBOARD PROGRAM". False, with the old file whole, when the file cannot be
+// written.
 bool SaveSettings(const std::filesystem::path& path, const AppSettings& settings);
 
 IniDocument SettingsDocument(const AppSettings& settings);

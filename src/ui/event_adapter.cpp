@@ -1,6 +1,7 @@
 #include "ui/event_adapter.h"
 
 #include "ui/bound_button_accessible.h"
+#include "ui/pressable_display.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -29,6 +30,11 @@ bool IsEnterKey(const QEvent* e) {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat();
 }
 
+bool IsSpaceKey(const QEvent* e) {
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return k->key() == Qt::Key_Space && !k->isAutoRepeat();
+}
+
 // Lives as a child of the control, so the binding ends with the control.
 class EventRelay : public QObject {
   public:
@@ -48,6 +54,10 @@ class EventRelay : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == PressRequestEvent() && watched == control_) {
+            Emit(kEventLeftClick);
+            return true;
+        }
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(e);
@@ -65,9 +75,18 @@ class EventRelay : public QObject {
                 Emit(kEventRightDoubleClick);
                 return !IsPanel();
             }
+            // A second quick tap presses a display again, as it does a button.
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                IsPressableDisplay(control_)) {
+                Emit(kEventLeftClick);
+            }
             break;
         case QEvent::KeyPress:
             Emit(kEventKeyPress);
+            if (IsPressableDisplay(control_) && (IsEnterKey(e) || IsSpaceKey(e))) {
+                Emit(kEventLeftClick);
+                return true;
+            }
             // Space presses a button by itself; Enter does so only in a dialog's default
             // button, so a focused button of a panel is clicked here.
             if (auto* b = qobject_cast<QAbstractButton*>(control_); b && IsEnterKey(e)) {
@@ -160,7 +179,12 @@ void Bind(QWidget* control, Handler handler) {
     if (auto* b = qobject_cast<QAbstractButton*>(control)) {
         UseClickingAccessibleActions(b);
     }
-    ConnectControlSignals(control, relay);
+    if (IsPressableDisplay(control)) {
+        // Nothing is edited on a display, so it has no value change or commit to report.
+        UsePressingAccessibleActions(static_cast<QAbstractSpinBox*>(control));
+    } else {
+        ConnectControlSignals(control, relay);
+    }
     relay->Watch(control);
     if (qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control)) {
         for (QWidget* inner : control->findChildren<QWidget*>()) {

@@ -26,6 +26,8 @@ using Handler = std::function<void(int event)>;
 // Buttons: press -> 3, user click -> 2 (checkable only) then 1, whether the click comes from
 // the mouse, a touch, Space, Enter or the accessibility layer's press or toggle action. Combo
 // boxes: user choice -> 2, 1. Spin boxes and line edits: user edit -> 2, editing finished -> 1.
+// A read-only spin box (a value display) is pressed like a button: press -> 3 from the mouse, a
+// touch, Space or Enter (after their 7) or the accessibility layer's press action.
 // Sliders: press -> 3, user move -> 2, release -> 1. Any widget: right click -> 5, right double
 // click -> 6, key press -> 7, close -> 11, resize -> 12. Programmatic value changes raise nothing,
 // as writing a control from code must not re-enter its handler. A panel (property "korvoPanel", set

@@ -36,6 +36,7 @@ AppSettings Sample() {
     s.panelY = 40;
     s.panelWidth = 1024;
     s.panelHeight = 768;
+    s.keyboardProgram = "onboard --layout Compact";
     return s;
 }
 
@@ -58,6 +59,7 @@ TEST_F(AppSettingsTest, FileTextIsByteExactWithTheExtraKeysAfterTheStandardOnes)
                              "Panel width  = 1024\r\n"
                              "Panel height = 768\r\n"
                              "SERVICE CODE = 6284\r\n"
+                             "KEYBOARD PROGRAM = onboard --layout Compact\r\n"
                              "\r\n");
 }
 
@@ -264,6 +266,22 @@ TEST_F(AppSettingsTest, OldFileWithoutTheExtraKeysLoads) {
     EXPECT_EQ(load.settings.tcpPort, "4001");
     EXPECT_EQ(load.settings.serialDevice, "");
     EXPECT_EQ(load.settings.serviceCode, kDefaultServiceCode);
+    EXPECT_EQ(load.settings.keyboardProgram, "");
+}
+
+// A quoted program path with blanks must come back with its quotes, or it would be split
+// at the blank when the keyboard is started.
+TEST_F(AppSettingsTest, KeyboardProgramRoundTripsWithItsQuotes) {
+    for (const std::string program :
+         {"\"/opt/on screen/kbd\"", "\"C:\\Program Files\\FreeVk.exe\" /s", " florence ", ""}) {
+        AppSettings s = Sample();
+        s.keyboardProgram = program;
+        ASSERT_TRUE(SaveSettings(file, s));
+        const SettingsLoad load = LoadSettings(file);
+        ASSERT_TRUE(load.read());
+        EXPECT_EQ(load.settings.keyboardProgram, program);
+        EXPECT_EQ(load.settings, s);
+    }
 }
 
 TEST_F(AppSettingsTest, FileWithoutAddressAndPortLeavesBothTextsEmpty) {

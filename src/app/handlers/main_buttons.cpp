@@ -7,6 +7,7 @@
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
 #include "app/handlers/touch_colours.h"
+#include "app/handlers/touch_numeric_entry.h"
 #include "app/handlers/transfer_loops.h"
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
@@ -161,7 +162,9 @@ void CC_ButtonReset(AppContext& context, int event) {
 
 void CC_BTNSend(AppContext& context, int event) {
     AppState& s = context.state;
-    if (event == ui::kEventCommit) {
+    if (event == ui::kEventLeftClick) {
+        CloseNumericEntryGroups(context);
+    } else if (event == ui::kEventCommit) {
         context.status.ShowLayout(s.touchMode, "Transmit...");
         ReadPages(context);
         if (s.parameterSource == ParameterSource::File) {

@@ -85,6 +85,11 @@ LayoutControls ControlsInUse(bool touchMode, ui::PanelSet& panels) {
     return touchMode ? TouchControls(panels) : DesktopControls(panels);
 }
 
+void ShowInBothLayouts(ui::PanelSet& panels, MmFieldOf field, double mm) {
+    ShowMm(field(DesktopControls(panels)), mm);
+    ShowMm(field(TouchControls(panels)), mm);
+}
+
 RecordControls CalibRecordControls(ui::PanelSet& panels, params::Sensor sensor) {
     auto& c = panels.CalibPanel();
     if (sensor == params::Sensor::Master) {

@@ -66,6 +66,11 @@ LayoutControls DesktopControls(ui::PanelSet& panels);
 LayoutControls TouchControls(ui::PanelSet& panels);
 LayoutControls ControlsInUse(bool touchMode, ui::PanelSet& panels);
 
+// A millimetre value that has a field in each layout (tolerances, setpoint) shown in both, as
+// the twin rule keeps them equal; neither field's handler runs.
+using MmFieldOf = QDoubleSpinBox* (*)(const LayoutControls&);
+void ShowInBothLayouts(ui::PanelSet& panels, MmFieldOf field, double mm);
+
 // One sensor's calibration record fields on CalibPanel.
 struct RecordControls {
     QSpinBox* calibValueA;

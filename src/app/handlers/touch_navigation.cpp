@@ -4,6 +4,7 @@
 #include "app/control_sets.h"
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/touch_colours.h"
+#include "app/handlers/touch_keyboard.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 
@@ -280,10 +281,7 @@ void BindTouchNavigation(AppContext& context) {
     for (const auto& [control, handler] : bindings) {
         ui::Bind(control, [&context, handler](int event) { handler(context, event); });
     }
-    // Starting an on-screen keyboard program is not part of this version.
-    t.TTOGG_Keyboard->setEnabled(false);
-    t.TTOGG_Keyboard->setToolTip(
-        QStringLiteral("On-screen keyboard: not available in this version"));
+    BindTouchKeyboard(context);
 }
 
 } // namespace korvo::app
