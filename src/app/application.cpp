@@ -15,6 +15,7 @@
 #include "app/handlers/setup_controls.h"
 #include "app/handlers/threshold_save.h"
 #include "app/handlers/touch_navigation.h"
+#include "app/handlers/touch_recorder.h"
 #include "app/handlers/transfer_loops.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
@@ -86,6 +87,7 @@ void Application::BindHandlers() {
     BindSetupControls(c);
     BindTouchNavigation(c);
     BindRecorderPage(c);
+    BindTouchRecorder(c);
     BindCalibPage(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) {
         if (event == ui::kEventRightDoubleClick) {
