@@ -450,6 +450,15 @@ class TouchRecorderTest : public QObject {
         Click(mainPage.CBTNStartRecord);
         QCOMPARE(app_->panels().PANEL().statusLine->text(),
                  QStringLiteral("Recorder: a recording runs already!"));
+        // Nor can the main page choose another file, or delete this one, meanwhile.
+        popups_.saveAnswers = {file("touch.dat")};
+        popups_.yesNoAnswers = {true};
+        mainPage.PICBTNrecfile->setEnabled(true);
+        Click(mainPage.PICBTNrecfile);
+        QVERIFY(popups_.dialogs.empty());
+        QCOMPARE(app_->panels().PANEL().statusLine->text(),
+                 QStringLiteral("Recorder: a recording runs already!"));
+        QVERIFY(QFile::exists(file("touch.dat")));
         // The main page's stop ends its own recording only.
         Click(mainPage.PICBTNStopRecord);
         QVERIFY(state().recorderActive);
@@ -468,6 +477,10 @@ class TouchRecorderTest : public QObject {
         QVERIFY(!QFile::exists(file("touch.dat")));
         QVERIFY(!page().TBTN_TSDStartRecord->isChecked());
         QVERIFY(page().TSD_PICBTNrecfile->isEnabled());
+        popups_.saveAnswers = {file("other.dat")};
+        Click(page().TSD_PICBTNrecfile);
+        QVERIFY(popups_.dialogs.empty());
+        QCOMPARE(state().recorderFile, QDir::toNativeSeparators(file("touch.dat")));
         Stop();
         QVERIFY2(state().recorderActive, "the touch stop ended the main page's recording");
     }

@@ -36,6 +36,11 @@ std::filesystem::path RecorderPath(const QString& path) {
 
 std::optional<RecorderFileChoice>
 ChooseRecorderFile(AppContext& context, const std::function<void(const QString&)>& report) {
+    if (context.state.recorderActive) {
+        // The file of a running recording stays where it is, whichever page runs it.
+        report(RecordingRunsText());
+        return std::nullopt;
+    }
     const auto chosen = context.popups.ChooseSaveFile(RecorderFileDialog(context));
     if (!chosen) {
         return std::nullopt;

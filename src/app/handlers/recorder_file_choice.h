@@ -26,8 +26,9 @@ struct RecorderFileChoice {
 };
 
 // Shows the dialog and asks before an existing file is deleted. Nothing when the operator
-// cancels or answers No, or when the name cannot take a recorder file; `report` gets the reason
-// of a refusal. The recorder file in use changes only with a choice that was made.
+// cancels or answers No, when the name cannot take a recorder file, or while a recording runs;
+// `report` gets the reason of a refusal. The recorder file in use changes only with a choice that
+// was made.
 std::optional<RecorderFileChoice>
 ChooseRecorderFile(AppContext& context, const std::function<void(const QString&)>& report);
 
