@@ -11,6 +11,8 @@
 #include "shell_fixture.h"
 #include "ui/event_adapter.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -483,6 +485,20 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(state().recorderFile, QDir::toNativeSeparators(file("touch.dat")));
         Stop();
         QVERIFY2(state().recorderActive, "the touch stop ended the main page's recording");
+    }
+
+    void everyOperableControlIsLargeEnoughForAFinger() {
+        QStringList small;
+        for (QWidget* w : app_->panels()
+                              .Widget(korvo::ui::PanelId::TouchRecorderPanel)
+                              ->findChildren<QWidget*>()) {
+            const bool operable =
+                qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+            if (operable && (w->width() < 34 || w->height() < 34)) {
+                small << w->objectName();
+            }
+        }
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
     }
 
     void everyControlReactsToTheAccessibilityLayer() {
