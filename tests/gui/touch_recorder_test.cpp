@@ -243,6 +243,36 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(atStart, ExpectedHeader(atStart, "40.5"));
     }
 
+    void aNewNameOrANoAtTheFileChoiceWritesNothing_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("new name") << false;
+        QTest::newRow("existing file, No") << true;
+    }
+
+    void aNewNameOrANoAtTheFileChoiceWritesNothing() {
+        QFETCH(bool, exists);
+        OutputOn(true);
+        const QString before = state().recorderFile;
+        const QString chosen = file("chosen.dat");
+        if (exists) {
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me\r\n");
+        }
+        popups_.saveAnswers = {chosen};
+        popups_.yesNoAnswers = {false};
+        Click(page().TSD_PICBTNrecfile);
+        QCOMPARE(popups_.questions.size(), std::size_t{exists ? 1U : 0U});
+        const QString inUse = exists ? before : QDir::toNativeSeparators(chosen);
+        QCOMPARE(state().recorderFile, inUse);
+        QCOMPARE(page().textRecFile->text(), inUse);
+        if (exists) {
+            QCOMPARE(Read(chosen), QByteArray("keep me\r\n"));
+        } else {
+            QVERIFY(!QFile::exists(chosen));
+        }
+    }
+
     void noAtTheStartQuestionLeavesTheFileAndRecordsNothing() {
         OutputOn(true);
         {
