@@ -17,6 +17,7 @@
 #include "app/handlers/touch_calib_page.h"
 #include "app/handlers/touch_navigation.h"
 #include "app/handlers/touch_numeric_entry.h"
+#include "app/handlers/touch_recorder.h"
 #include "app/handlers/transfer_loops.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
@@ -88,6 +89,7 @@ void Application::BindHandlers() {
     BindSetupControls(c);
     BindTouchNavigation(c);
     BindRecorderPage(c);
+    BindTouchRecorder(c);
     BindCalibPage(c);
     BindTouchNumericEntry(c);
     BindTouchCalibPage(c);
@@ -171,6 +173,8 @@ void Application::ShowLayout(int startupResult) {
 
 void Application::CC_TSDPANEL(int event) {
     if (event == ui::kEventClose) {
+        // No row may be appended while the program winds down.
+        PauseTouchRecorderTimer(*context_);
         CC_PANEL(event);
     } else if (event == ui::kEventRightDoubleClick) {
         CC_PANEL(event);
@@ -181,6 +185,10 @@ void Application::CC_PANEL(int event) {
     QWidget* main = panels_.Widget(ui::PanelId::PANEL);
     switch (event) {
     case ui::kEventClose:
+        if (state_.touchMode) {
+            // Closing the program with the touch layout in use is the touch window's close.
+            PauseTouchRecorderTimer(*context_);
+        }
         access_.StopTransfer();
         state_.link.RequestQuit();
         SaveSettings(*context_);

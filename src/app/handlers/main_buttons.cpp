@@ -8,6 +8,7 @@
 #include "app/handlers/sensor_operations.h"
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_numeric_entry.h"
+#include "app/handlers/touch_recorder.h"
 #include "app/handlers/transfer_loops.h"
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
@@ -164,6 +165,7 @@ void CC_BTNSend(AppContext& context, int event) {
     AppState& s = context.state;
     if (event == ui::kEventLeftClick) {
         CloseNumericEntryGroups(context);
+        PauseTouchRecorderTimer(context);
     } else if (event == ui::kEventCommit) {
         context.status.ShowLayout(s.touchMode, "Transmit...");
         ReadPages(context);
@@ -180,6 +182,7 @@ void CC_BTNSend(AppContext& context, int event) {
 void CC_BTNGet(AppContext& context, int event) {
     AppState& s = context.state;
     if (event == ui::kEventLeftClick) {
+        PauseTouchRecorderTimer(context);
         context.access.StopTransfer();
         context.status.ShowMain("Waiting for parameter-frame ...");
         if (s.parameterSource != ParameterSource::File) {

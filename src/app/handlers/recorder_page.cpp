@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/control_sets.h"
 #include "app/handlers/page_controls.h"
+#include "app/handlers/recorder_file_choice.h"
 #include "app/handlers/transfer_loops.h"
 #include "params/output_path.h"
 #include "platform/ui_pause.h"
@@ -10,15 +11,11 @@
 #include "recorder/recording_end.h"
 #include "ui/event_adapter.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <cmath>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -28,23 +25,8 @@ namespace {
 constexpr double kStopPauseSeconds = 0.1;
 constexpr char kRecorderFileBoxName[] = "textRecFile";
 
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::filesystem::path ToPath(const QString& path) {
-    return {path.toStdWString()};
-}
-
 void ShowStatus(AppContext& context, const QString& text) {
     context.status.ShowMain(text.toStdString());
-}
-
-// Something other than a regular file stands at the recorder file's name: it stays as it is.
-void ShowRefusedOutput(AppContext& context, const params::OutputPath& output) {
-    ShowStatus(context, QStringLiteral("Recorder: %1!")
-                            .arg(QString::fromStdString(
-                                params::RefusedOutputText(output.target, output.kind))));
 }
 
 // The path goes to the main page's box and to the touch page's twin where that page has one.
@@ -55,24 +37,6 @@ void ShowRecorderPath(AppContext& context) {
     if (auto* box = touch->findChild<QLineEdit*>(QLatin1String(kRecorderFileBoxName))) {
         box->setText(path);
     }
-}
-
-// The recorder file always carries the .dat extension the dialog offers.
-QString WithDatSuffix(const QString& path) {
-    return QFileInfo(path).suffix().compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0
-               ? path
-               : path + QStringLiteral(".dat");
-}
-
-FileDialogSpec RecorderFileDialog(const AppContext& context) {
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("KORVO-MS-Series Recorder-File:");
-    spec.directory = context.state.programDir;
-    spec.defaultName = Latin1(recorder::kDefaultRecorderFileName);
-    spec.filter = QStringLiteral("*.dat");
-    spec.confirmLabel = QStringLiteral("OK");
-    spec.forcedSuffix = QStringLiteral("dat");
-    return spec;
 }
 
 std::uint32_t Samples(AppContext& context) {
@@ -110,15 +74,8 @@ void SetRecordingInputsUsable(AppContext& context, bool usable) {
 }
 
 recorder::RecorderHeaderValues MainHeaderValues(AppContext& context) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    recorder::RecorderHeaderValues values;
-    values.date = recorder::FormatRecorderDate(d.year(), d.month(), d.day());
-    values.time = recorder::FormatRecorderTime(t.hour(), t.minute(), t.second());
-    values.timeIncrementSeconds = Increment(context);
-    values.numberOfSamples = static_cast<std::uint16_t>(Samples(context));
-    return values;
+    return RecorderHeaderValuesNow(Increment(context),
+                                   static_cast<std::uint16_t>(Samples(context)));
 }
 
 // A running transfer rewrites the status line every cycle, so the rows that failed are also
@@ -139,15 +96,15 @@ void StartRecording(AppContext& context) {
                                            "be above 0!"));
         return;
     }
-    const params::OutputPath output = params::ExamineOutputPath(ToPath(s.recorderFile));
+    const params::OutputPath output = params::ExamineOutputPath(RecorderPath(s.recorderFile));
     if (!output.Writable()) {
-        ShowRefusedOutput(context, output);
+        ShowStatus(context, RefusedRecorderOutputText(output));
         return;
     }
     recorder::RecorderFileWriter writer(output.target);
     if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, MainHeaderValues(context),
                              s.frame, s.masterRecord, s.slaveRecord)) {
-        ShowStatus(context, QStringLiteral("Recorder: cannot write to %1!").arg(s.recorderFile));
+        ShowStatus(context, HeaderNotWrittenText(s.recorderFile));
         return;
     }
     recording.writer = std::move(writer);
@@ -192,29 +149,12 @@ void CC_PICBTNrecfile(AppContext& context, int event) {
     if (event != ui::kEventCommit) {
         return;
     }
-    const auto chosen = context.popups.ChooseSaveFile(RecorderFileDialog(context));
-    if (!chosen) {
-        return;
+    const auto choice =
+        ChooseRecorderFile(context, [&context](const QString& text) { ShowStatus(context, text); });
+    if (choice) {
+        context.state.recorderFile = choice->path;
+        ShowRecorderPath(context);
     }
-    const QString path = QDir::toNativeSeparators(WithDatSuffix(*chosen));
-    const params::OutputPath output = params::ExamineOutputPath(ToPath(path));
-    if (!output.Writable()) {
-        ShowRefusedOutput(context, output);
-        return;
-    }
-    if (output.kind == params::OutputPathKind::RegularFile) {
-        // No keeps the file and the recorder file in use: what the box shows is what is written.
-        if (!context.popups.AskYesNo(QStringLiteral("ATTENTION!"),
-                                     QStringLiteral("Output-File already exist! - Overwrite ?"))) {
-            return;
-        }
-        if (!params::RemoveOutputFile(output)) {
-            ShowStatus(context, QStringLiteral("Recorder: cannot delete %1!").arg(path));
-            return;
-        }
-    }
-    context.state.recorderFile = path;
-    ShowRecorderPath(context);
 }
 
 void CC_NEDITRecTime(AppContext& context, int event) {
@@ -238,9 +178,14 @@ void CC_NEDITRecSamples(AppContext& context, int event) {
 }
 
 void CC_CBTNStartRecord(AppContext& context, int event) {
-    if (event == ui::kEventCommit && !context.state.recorderActive) {
-        StartRecording(context);
+    if (event != ui::kEventCommit) {
+        return;
     }
+    if (context.state.recorderActive) {
+        ShowStatus(context, RecordingRunsText());
+        return;
+    }
+    StartRecording(context);
 }
 
 void CC_PICBTNStopRecord(AppContext& context, int event) {
@@ -269,9 +214,7 @@ void CC_RecorderTimer(AppContext& context, int event) {
             StopMainRecording(context);
             return;
         }
-        ShowStatus(context, QStringLiteral("Recorder: row not written to %1! (%2 failed)")
-                                .arg(QString::fromStdWString(writer.path().wstring()))
-                                .arg(writer.rowsFailed()));
+        ShowStatus(context, RowNotWrittenText(writer));
         return;
     }
     if (writer.rowsAppended() >= recording.samplesWanted) {
@@ -281,9 +224,12 @@ void CC_RecorderTimer(AppContext& context, int event) {
 
 void StopMainRecording(AppContext& context) {
     MainRecording& recording = RecordingOf(context);
-    const bool wasActive = context.state.recorderActive;
+    // The shared active flag may belong to a recording of the touch page, which goes on.
+    const bool wasActive = recording.timer.isActive();
     recording.timer.stop();
-    context.state.recorderActive = false;
+    if (wasActive) {
+        context.state.recorderActive = false;
+    }
     if (recording.ownsTransfer) {
         context.access.StopTransfer();
     }
