@@ -172,11 +172,7 @@ void Application::ShowLayout(int startupResult) {
 }
 
 void Application::CC_TSDPANEL(int event) {
-    if (event == ui::kEventClose) {
-        // No row may be appended while the program winds down.
-        PauseTouchRecorderTimer(*context_);
-        CC_PANEL(event);
-    } else if (event == ui::kEventRightDoubleClick) {
+    if (event == ui::kEventClose || event == ui::kEventRightDoubleClick) {
         CC_PANEL(event);
     }
 }
@@ -185,10 +181,8 @@ void Application::CC_PANEL(int event) {
     QWidget* main = panels_.Widget(ui::PanelId::PANEL);
     switch (event) {
     case ui::kEventClose:
-        if (state_.touchMode) {
-            // Closing the program with the touch layout in use is the touch window's close.
-            PauseTouchRecorderTimer(*context_);
-        }
+        // No touch recorder row may be appended while the program winds down.
+        PauseTouchRecorderTimer(*context_);
         access_.StopTransfer();
         state_.link.RequestQuit();
         SaveSettings(*context_);

@@ -38,8 +38,7 @@ class Application : public QObject {
 
     // The close sequence of both main windows.
     void CC_PANEL(int event);
-    // The touch window: its right double click and close are the main window's, with the touch
-    // recorder's timer switched off before the close.
+    // The touch window: its right double click and close are the main window's.
     void CC_TSDPANEL(int event);
 
     AppState& state() { return state_; }

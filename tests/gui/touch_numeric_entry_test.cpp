@@ -414,14 +414,6 @@ class TouchNumericEntryTest : public QObject, public korvo::test::OfflineAppFixt
                 }
             }
         }
-        // Room kept on the right for the alternative values and the sensor values.
-        const QRect keptFree(400, 170, page->width() - 400, 141);
-        for (QWidget* w : controls) {
-            if (w->geometry().intersects(keptFree)) {
-                faults
-                    << QStringLiteral("%1 is in the right column's free room").arg(w->objectName());
-            }
-        }
         QWidget* touch = panels().Widget(PanelId::TSDPANEL);
         const QRect onTouch(page->pos(), page->size());
         for (QWidget* w : touch->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -150,11 +150,7 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
     }
 
     void recorderPageShowsOnlyItsValue() {
-        // The recorder page's value display, as its page provides it.
-        auto* value = new QDoubleSpinBox(panels().Widget(korvo::ui::PanelId::TouchRecorderPanel));
-        value->setObjectName(QStringLiteral("NDISPvalue"));
-        value->setRange(-1e8, 1e8);
-        value->setDecimals(3);
+        QDoubleSpinBox* value = panels().TouchRecorderPanel().NDISPvalue;
         Prepare(&Ui::TSDPANEL::TTOGG_Recorder);
         Cycle({.masterPos = 1200, .measValueUm = 11500, .value28Um = 4321});
         QCOMPARE(value->value(), 11.5);

@@ -23,20 +23,16 @@ namespace korvo::app {
 namespace {
 
 constexpr double kStopPauseSeconds = 0.1;
-constexpr char kRecorderFileBoxName[] = "textRecFile";
 
 void ShowStatus(AppContext& context, const QString& text) {
     context.status.ShowMain(text.toStdString());
 }
 
-// The path goes to the main page's box and to the touch page's twin where that page has one.
+// The path goes to the main page's box and to the touch page's twin.
 void ShowRecorderPath(AppContext& context) {
     const QString& path = context.state.recorderFile;
     context.panels.RecorderPanel().textRecFile->setText(path);
-    QWidget* touch = context.panels.Widget(ui::PanelId::TouchRecorderPanel);
-    if (auto* box = touch->findChild<QLineEdit*>(QLatin1String(kRecorderFileBoxName))) {
-        box->setText(path);
-    }
+    context.panels.TouchRecorderPanel().textRecFile->setText(path);
 }
 
 std::uint32_t Samples(AppContext& context) {

@@ -47,12 +47,8 @@ void ChooseMeasurementPage(AppContext& context) {
 // Lit while a recording runs, hidden otherwise.
 void ShowRecordingLamps(AppContext& context) {
     QLabel* lamps[] = {context.panels.TSDPANEL().LEDrecording,
-                       context.panels.Widget(PanelId::TouchRecorderPanel)
-                           ->findChild<QLabel*>(QStringLiteral("LEDrecording"))};
+                       context.panels.TouchRecorderPanel().LEDrecording};
     for (QLabel* lamp : lamps) {
-        if (!lamp) {
-            continue;
-        }
         lamp->setVisible(context.state.recorderActive);
         if (context.state.recorderActive) {
             ui::SetLamp(lamp, true, kTouchActiveButtonColour);

@@ -15,12 +15,6 @@ namespace {
 
 using touch::TouchValueView;
 
-// The recorder page's value display, where the page has one.
-QDoubleSpinBox* RecorderValueDisplay(AppContext& context) {
-    return context.panels.Widget(ui::PanelId::TouchRecorderPanel)
-        ->findChild<QDoubleSpinBox*>(QStringLiteral("NDISPvalue"));
-}
-
 void ShowNumPage(AppContext& context, const TouchValueView& v) {
     Ui::TouchNumPanel& n = context.panels.TouchNumPanel();
     ShowNumber(n.NDISPresult, v.selectedMm);
@@ -91,14 +85,12 @@ void ShowTouchValues(AppContext& context) {
     const TouchValueView v =
         touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, s.eval, pixelCount);
 
-    QDoubleSpinBox* recorderValue = RecorderValueDisplay(context);
+    QDoubleSpinBox* recorderValue = p.TouchRecorderPanel().NDISPvalue;
     const bool numPage = t.TTOGG_Num->isChecked();
     if (numPage) {
         ShowNumPage(context, v);
     } else if (t.TTOGG_Recorder->isChecked()) {
-        if (recorderValue) {
-            ShowNumber(recorderValue, v.selectedMm);
-        }
+        ShowNumber(recorderValue, v.selectedMm);
     } else {
         ShowValuesPages(context, v);
     }
