@@ -86,6 +86,22 @@ class TouchNavigationTest : public QObject, public korvo::test::OfflineAppFixtur
         QCOMPARE(on, 1);
     }
 
+    // Pages are shown over the page in use without hiding it (the calibration page over the
+    // graph page, the SLAVE page over the video page): each must cover what lies below.
+    void everyPageCoversThePageBelow() {
+        for (PanelId id : {PanelId::TouchNumPanel, PanelId::TouchGraphPanel,
+                           PanelId::TouchRecorderPanel, PanelId::TouchVideoPanel,
+                           PanelId::TouchPara0Panel, PanelId::TouchPara1Panel,
+                           PanelId::TouchPara2Panel, PanelId::TouchCalibPanel,
+                           PanelId::TouchConnectPanel, PanelId::TouchValuesPanel}) {
+            QWidget* page = panels().Widget(id);
+            // A style sheet that paints the background takes the place of the fill.
+            const bool covers = page->autoFillBackground() ||
+                                page->styleSheet().contains(QStringLiteral("background-color"));
+            QVERIFY2(covers, korvo::ui::PanelName(id));
+        }
+    }
+
     // The recorder page is used without a transfer; any other page gives the controls back.
     void recorderPageDimsTheTransferControlsUntilAnotherPage() {
         Click(t().TTOGG_Recorder);
