@@ -320,6 +320,28 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(t.statusLine->text(), QStringLiteral("RS232 data-transfer stopped!"));
     }
 
+    // Closing the touch window is closing the program: the settings are saved with the touch
+    // layout on, and a touch recording writes no further row.
+    void closingTheTouchWindowSavesTheSettingsAndStopsTheRecorderTimer() {
+        QVERIFY(sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, logFile()));
+        auto settings = korvo::test::TcpSettings(sim_.tcpPort());
+        settings.touchMode = true;
+        QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
+        QVERIFY(app_.Start(dir_->path()));
+        QFile::remove(korvo::test::SettingsFile(dir_->path()));
+        auto* timer = Panel(korvo::ui::PanelId::TouchRecorderPanel)
+                          ->findChild<QTimer*>(QStringLiteral("RecorderTimer"));
+        QVERIFY(timer);
+        timer->start(1000);
+        Panel(korvo::ui::PanelId::TSDPANEL)->close();
+        QVERIFY(!timer->isActive());
+        const auto saved =
+            korvo::params::LoadSettings(korvo::test::SettingsFile(dir_->path()).toStdString());
+        QVERIFY(saved.read());
+        QVERIFY(saved.settings.touchMode);
+        QCOMPARE(saved.settings.tcpPort, std::to_string(sim_.tcpPort()));
+    }
+
     void touchModeWithoutSensorOpensTheTouchConnectionPage() {
         QVERIFY(sim_.Start({QStringLiteral("--silent"), QStringLiteral("--pty")}, logFile()));
         auto settings = korvo::test::SerialDeviceSettings(sim_.ptyPath());
