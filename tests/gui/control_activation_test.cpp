@@ -2,6 +2,7 @@
 // bound button of the desktop layout (mouse, touch, Space, Enter and each action the
 // accessibility layer offers to screen readers and UI automation) must deliver the press, then
 // the commit, once each; otherwise a page toggle worked by a screen reader switches nothing.
+#include "event_trace.h"
 #include "offline_app_fixture.h"
 #include "ui/event_adapter.h"
 
@@ -19,49 +20,8 @@
 
 namespace {
 
+using korvo::test::EventTrace;
 using korvo::ui::PanelId;
-
-// What the handlers receive, read from the adapter's event trace.
-class EventTrace {
-  public:
-    EventTrace() {
-        lines_.clear();
-        previous_ = qInstallMessageHandler(&Collect);
-        QLoggingCategory::setFilterRules(QStringLiteral("korvo.ui.events.debug=true"));
-    }
-    ~EventTrace() {
-        QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(previous_);
-    }
-    EventTrace(const EventTrace&) = delete;
-    EventTrace& operator=(const EventTrace&) = delete;
-
-    void Clear() { lines_.clear(); }
-
-    // The event numbers one control received, in order.
-    QList<int> Of(const QString& path) const {
-        QList<int> events;
-        for (const QString& line : lines_) {
-            const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
-            if (line.left(space) == path) {
-                events << line.mid(space + 1).toInt();
-            }
-        }
-        return events;
-    }
-
-  private:
-    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && qstrcmp(context.category, "korvo.ui.events") == 0) {
-            lines_ << text;
-            return;
-        }
-        previous_(type, context, text);
-    }
-
-    static inline QStringList lines_;
-    static inline QtMessageHandler previous_ = nullptr;
-};
 
 const std::vector<PanelId> kDesktopPanels{
     PanelId::PANEL,      PanelId::Para0Panel,    PanelId::Para1Panel,  PanelId::Para2Panel,
@@ -87,18 +47,6 @@ struct Way {
     QList<int> before; // what comes ahead of the press (a key press reports itself)
     std::function<void(QAbstractButton*)> work;
 };
-
-QPointingDevice* TouchScreen() {
-    static QPointingDevice* device =
-        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-    return device;
-}
-
-void Tap(QAbstractButton* b) {
-    const QPoint centre = b->rect().center();
-    QTest::touchEvent(b, TouchScreen()).press(0, centre, b);
-    QTest::touchEvent(b, TouchScreen()).release(0, centre, b);
-}
 
 void DoAccessibleAction(QAbstractButton* b, const QString& action) {
     QAccessible::queryAccessibleInterface(b)->actionInterface()->doAction(action);
@@ -154,7 +102,7 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
     std::vector<Way> WaysToWork(QAbstractButton* b) {
         std::vector<Way> ways{
             {QStringLiteral("mouse"), {}, [](auto* w) { QTest::mouseClick(w, Qt::LeftButton); }},
-            {QStringLiteral("touch"), {}, &Tap},
+            {QStringLiteral("touch"), {}, [](auto* w) { korvo::test::Tap(w); }},
             {QStringLiteral("Space"),
              {korvo::ui::kEventKeyPress},
              [](auto* w) { QTest::keyClick(w, Qt::Key_Space); }},
@@ -175,14 +123,10 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
         return ways;
     }
 
-    std::map<QAbstractButton*, Effect> Effects() {
-        Ui::PANEL& m = panels().PANEL();
-        std::map<QAbstractButton*, Effect> effects;
-        const std::pair<QPushButton*, PanelId> pages[] = {
-            {m.TOGGBTN_Para0, PanelId::Para0Panel},       {m.TOGGBTN_Para1, PanelId::Para1Panel},
-            {m.TOGGBTN_Para2, PanelId::Para2Panel},       {m.TOGGBTN_Calib, PanelId::CalibPanel},
-            {m.TOGGBTN_Recorder, PanelId::RecorderPanel},
-        };
+    // A page toggle shows its page and stays on.
+    template <std::size_t N>
+    void AddPageEffects(std::map<QAbstractButton*, Effect>& effects,
+                        const std::pair<QPushButton*, PanelId> (&pages)[N]) {
         for (const auto& [toggle, id] : pages) {
             QWidget* page = panels().Widget(id);
             effects[toggle] = {[toggle, page] {
@@ -191,6 +135,17 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
                                },
                                [toggle, page] { return toggle->isChecked() && page->isVisible(); }};
         }
+    }
+
+    std::map<QAbstractButton*, Effect> Effects() {
+        Ui::PANEL& m = panels().PANEL();
+        std::map<QAbstractButton*, Effect> effects;
+        const std::pair<QPushButton*, PanelId> pages[] = {
+            {m.TOGGBTN_Para0, PanelId::Para0Panel},       {m.TOGGBTN_Para1, PanelId::Para1Panel},
+            {m.TOGGBTN_Para2, PanelId::Para2Panel},       {m.TOGGBTN_Calib, PanelId::CalibPanel},
+            {m.TOGGBTN_Recorder, PanelId::RecorderPanel},
+        };
+        AddPageEffects(effects, pages);
         using korvo::params::ParameterSource;
         const std::tuple<QRadioButton*, QRadioButton*, ParameterSource> sources[] = {
             {m.RBTRam, m.RBTEeprom, ParameterSource::Ram},
@@ -239,14 +194,7 @@ class ControlActivationTest : public QObject, public korvo::test::OfflineAppFixt
             {t.TTOGG_Calibrate, PanelId::TouchCalibPanel},
             {t.TTOGG_Recorder, PanelId::TouchRecorderPanel},
         };
-        for (const auto& [toggle, id] : pages) {
-            QWidget* page = panels().Widget(id);
-            effects[toggle] = {[toggle, page] {
-                                   toggle->setChecked(false);
-                                   page->hide();
-                               },
-                               [toggle, page] { return toggle->isChecked() && page->isVisible(); }};
-        }
+        AddPageEffects(effects, pages);
         QWidget* connectPage = panels().Widget(PanelId::TouchConnectPanel);
         effects[t.TTOGG_Connect] = {[&t, connectPage] {
                                         t.TTOGG_Connect->setChecked(false);

@@ -229,6 +229,23 @@ class SimRunFixture {
         dir_.reset();
     }
 
+    QString simLogFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
+
+    // korvo-sim on a free TCP port or a pseudo-terminal, and the panel started against it.
+    bool StartSimAndApp(QStringList simArgs, bool overPty = false) {
+        if (overPty) {
+            simArgs << QStringLiteral("--pty");
+        } else {
+            simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0");
+        }
+        if (!sim_.Start(simArgs, simLogFile())) {
+            return false;
+        }
+        const auto settings =
+            overPty ? SerialDeviceSettings(sim_.ptyPath()) : TcpSettings(sim_.tcpPort());
+        return WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
+    }
+
     std::unique_ptr<QTemporaryDir> dir_;
     SimProcess sim_;
     RunningApp app_;

@@ -25,20 +25,6 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
   private:
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
-    bool StartSimAndApp(const QStringList& simArgs, bool overPty = false) {
-        QStringList args = simArgs;
-        args << (overPty ? QStringLiteral("--pty") : QStringLiteral("--tcp"));
-        if (!overPty) {
-            args << QStringLiteral("127.0.0.1:0");
-        }
-        if (!sim_.Start(args, logFile())) {
-            return false;
-        }
-        const auto settings = overPty ? korvo::test::SerialDeviceSettings(sim_.ptyPath())
-                                      : korvo::test::TcpSettings(sim_.tcpPort());
-        return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
-    }
-
     // The simulated pair accepted over TCP, or a serial device that is not there.
     bool StartWithOrWithoutSensor(bool withSensor) {
         if (withSensor) {

@@ -89,11 +89,11 @@ class TouchNavigationTest : public QObject, public korvo::test::OfflineAppFixtur
     // Pages are shown over the page in use without hiding it (the calibration page over the
     // graph page, the SLAVE page over the video page): each must cover what lies below.
     void everyPageCoversThePageBelow() {
-        for (PanelId id : {PanelId::TouchNumPanel, PanelId::TouchGraphPanel,
-                           PanelId::TouchRecorderPanel, PanelId::TouchVideoPanel,
-                           PanelId::TouchPara0Panel, PanelId::TouchPara1Panel,
-                           PanelId::TouchPara2Panel, PanelId::TouchCalibPanel,
-                           PanelId::TouchConnectPanel, PanelId::TouchValuesPanel}) {
+        for (PanelId id :
+             {PanelId::TouchNumPanel, PanelId::TouchGraphPanel, PanelId::TouchRecorderPanel,
+              PanelId::TouchVideoPanel, PanelId::TouchPara0Panel, PanelId::TouchPara1Panel,
+              PanelId::TouchPara2Panel, PanelId::TouchCalibPanel, PanelId::TouchConnectPanel,
+              PanelId::TouchValuesPanel}) {
             QWidget* page = panels().Widget(id);
             // A style sheet that paints the background takes the place of the fill.
             const bool covers = page->autoFillBackground() ||

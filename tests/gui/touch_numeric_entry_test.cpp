@@ -4,6 +4,7 @@
 // with a finger at 1024 x 768.
 #include "app/handlers/page_controls.h"
 #include "app/handlers/touch_numeric_entry.h"
+#include "event_trace.h"
 #include "offline_app_fixture.h"
 #include "ui/event_adapter.h"
 
@@ -19,60 +20,9 @@
 
 namespace {
 
+using korvo::test::EventTrace;
+using korvo::test::Tap;
 using korvo::ui::PanelId;
-
-// The event numbers a control's handler received, read from the adapter's event trace.
-class EventTrace {
-  public:
-    EventTrace() {
-        lines_.clear();
-        previous_ = qInstallMessageHandler(&Collect);
-        QLoggingCategory::setFilterRules(QStringLiteral("korvo.ui.events.debug=true"));
-    }
-    ~EventTrace() {
-        QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(previous_);
-    }
-    EventTrace(const EventTrace&) = delete;
-    EventTrace& operator=(const EventTrace&) = delete;
-
-    void Clear() { lines_.clear(); }
-    QList<int> Of(const QString& path) const {
-        QList<int> events;
-        for (const QString& line : lines_) {
-            const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
-            if (line.left(space) == path) {
-                events << line.mid(space + 1).toInt();
-            }
-        }
-        return events;
-    }
-
-  private:
-    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (context.category && qstrcmp(context.category, "korvo.ui.events") == 0) {
-            lines_ << text;
-            return;
-        }
-        previous_(type, context, text);
-    }
-    static inline QStringList lines_;
-    static inline QtMessageHandler previous_ = nullptr;
-};
-
-QPointingDevice* TouchScreen() {
-    static QPointingDevice* device =
-        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-    return device;
-}
-
-void Tap(QWidget* w) {
-    const QPoint centre = w->rect().center();
-    QWidget* window = w->window();
-    const QPoint at = w->mapTo(window, centre);
-    QTest::touchEvent(window, TouchScreen()).press(0, at, window);
-    QTest::touchEvent(window, TouchScreen()).release(0, at, window);
-}
 
 void Press(QWidget* w, const QString& action = QAccessibleActionInterface::pressAction()) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);

@@ -38,18 +38,7 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
     bool Start(QStringList simArgs, bool pty = false) {
-        if (pty) {
-            simArgs << QStringLiteral("--pty");
-        } else {
-            simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0");
-        }
-        if (!sim_.Start(simArgs, logFile())) {
-            return false;
-        }
-        const auto settings = pty ? korvo::test::SerialDeviceSettings(sim_.ptyPath())
-                                  : korvo::test::TcpSettings(sim_.tcpPort());
-        if (!korvo::test::WriteSettings(dir_->path(), settings) || !app_.Start(dir_->path()) ||
-            app_.startResult != 1) {
+        if (!StartSimAndApp(std::move(simArgs), pty) || app_.startResult != 1) {
             return false;
         }
         // Into the touch layout as the operator goes there: the main window's touch toggle.

@@ -41,18 +41,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
     bool Start(QStringList simArgs, bool pty = false) {
-        if (pty) {
-            simArgs << QStringLiteral("--pty");
-        } else {
-            simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0");
-        }
-        if (!sim_.Start(simArgs, logFile())) {
-            return false;
-        }
-        const auto settings = pty ? korvo::test::SerialDeviceSettings(sim_.ptyPath())
-                                  : korvo::test::TcpSettings(sim_.tcpPort());
-        return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path()) &&
-               app_.startResult == 1;
+        return StartSimAndApp(std::move(simArgs), pty) && app_.startResult == 1;
     }
 
     Ui::PANEL& main() { return app_.panels().PANEL(); }
