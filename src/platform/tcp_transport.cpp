@@ -9,7 +9,6 @@
 namespace korvo::platform {
 
 TcpTransport::TcpTransport(QObject* parent) : QObject(parent) {
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(&socket_, &QTcpSocket::readyRead, this, [this] {
         StoreArrivedBytes();
         wait_.Wake();
@@ -32,6 +31,10 @@ int TcpTransport::ConnectTcp(const QString& host, int port, link::StatusText& st
     return TcpConnected();
 }
 
+bool TcpTransport::SendsWithoutDelay() {
+    return socket_.socketOption(QAbstractSocket::LowDelayOption).toInt() == 1;
+}
+
 int TcpTransport::Connect(const QString& host, int port) {
     if (host.isEmpty() || port < 0 || port > 65535) {
         return -9;
@@ -43,6 +46,9 @@ int TcpTransport::Connect(const QString& host, int port) {
         wait_.Wait(static_cast<double>(deadline.remainingTime()) / 1000.0);
     }
     if (socket_.state() == QAbstractSocket::ConnectedState) {
+        // Only a connected socket takes the option; set before, it is dropped. Each request is
+        // one small write, and Nagle's delay would hold it back for the previous reply's ACK.
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return 1;
     }
     const bool timedOut = socket_.state() != QAbstractSocket::UnconnectedState;

@@ -30,6 +30,9 @@ class TcpTransport final : public QObject, public link::ByteTransport {
     int ConnectTcp(const QString& host, int port, link::StatusText& status);
     void Disconnect();
     int TcpConnected() const { return connected_ ? 1 : 0; }
+    // The connected socket sends each request at once instead of waiting for more bytes
+    // (Nagle's delay off), as the socket itself reports it.
+    bool SendsWithoutDelay();
 
     EventWait& Waiter() { return wait_; }
 

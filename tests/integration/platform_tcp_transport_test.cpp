@@ -62,6 +62,13 @@ TEST_F(TcpTransportTest, ConnectsAndReportsIt) {
     EXPECT_EQ(status_.str(), "TCP-server-connect successfully!");
 }
 
+// A request of 8 bytes waits for nothing: with Nagle's delay a loop would carry some twenty
+// exchanges a second instead of the line's rate.
+TEST_F(TcpTransportTest, TheConnectedSocketSendsWithoutDelay) {
+    ASSERT_EQ(Connect(), 1);
+    EXPECT_TRUE(transport_.SendsWithoutDelay());
+}
+
 TEST_F(TcpTransportTest, ARefusedConnectionIsFailedToConnect) {
     const quint16 port = server_.serverPort();
     server_.close();
