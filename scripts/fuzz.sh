@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (fuzz/*_fuzz.cpp) with clang and libFuzzer, runs each for a fixed
 # number of inputs and prints the inputs run and the findings (crash, leak, time-out files).
-#   scripts/fuzz.sh [runs]        runs per target, default 200000
+#   scripts/fuzz.sh [runs [target...]]   runs per target (default 200000), all targets or
+#                                        the named ones (e.g. ini_reader_fuzz), one at a time
 #   KORVO_FUZZ_BUILD=dir          build folder, default build-fuzz
+#   KORVO_FUZZ_SECONDS=s          also stop each target after s seconds
 # Each target keeps its corpus in <build>/fuzz-runs/<target>/corpus between runs and also
 # reads fuzz/seeds/<target>/ when that folder exists. Exit status 1 when anything was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200000}
+shift $(($# > 0 ? 1 : 0))
+sources=()
+if [[ $# -eq 0 ]]; then
+    sources=(fuzz/*_fuzz.cpp)
+else
+    for name in "$@"; do
+        [[ -f "fuzz/$name.cpp" ]] || { echo "no fuzz target $name" >&2; exit 2; }
+        sources+=("fuzz/$name.cpp")
+    done
+fi
 build=${KORVO_FUZZ_BUILD:-build-fuzz}
+limits=(-runs="$runs")
+[[ -n "${KORVO_FUZZ_SECONDS:-}" ]] && limits+=(-max_total_time="$KORVO_FUZZ_SECONDS")
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DKORVO_WITH_QT=OFF -DKORVO_FUZZ=ON >/dev/null
 cmake --build "$build" --target korvo-fuzz
 
 total_findings=0
-for src in fuzz/*_fuzz.cpp; do
+for src in "${sources[@]}"; do
     name=$(basename "$src" .cpp)
     work="$build/fuzz-runs/$name"
     rm -rf "$work/findings"
@@ -24,7 +38,7 @@ for src in fuzz/*_fuzz.cpp; do
     [[ -d "fuzz/seeds/$name" ]] && dirs+=("fuzz/seeds/$name")
     start=$(date +%s)
     set +e
-    "$build/fuzz/$name" -runs="$runs" -max_len=8192 -timeout=10 -print_final_stats=1 \
+    "$build/fuzz/$name" "${limits[@]}" -max_len=8192 -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$work/findings/" "${dirs[@]}" >"$work/log.txt" 2>&1
     rc=$?
     set -e

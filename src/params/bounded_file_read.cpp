@@ -1,5 +1,7 @@
 #include "params/bounded_file_read.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <system_error>
 
@@ -18,17 +20,26 @@ FileReadResult ReadFileBounded(const std::filesystem::path& path, std::size_t ma
     if (!in) {
         return {FileReadStatus::Unreadable, {}};
     }
-    // Read one byte more than allowed: the file may have grown since it was looked at.
-    std::string bytes(maxBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Read one byte more than allowed: the file may have grown since it was looked at. Read
+    // in pieces: the files are a few kilobytes, and a buffer of the whole limit per read costs
+    // more than the parsing.
+    std::string bytes;
+    std::array<char, 16 * 1024> piece;
+    while (bytes.size() <= maxBytes) {
+        const std::size_t want = std::min(piece.size(), maxBytes + 1 - bytes.size());
+        in.read(piece.data(), static_cast<std::streamsize>(want));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        bytes.append(piece.data(), got);
+        if (got < want) {
+            break;
+        }
+    }
     if (in.bad()) {
         return {FileReadStatus::Unreadable, {}};
     }
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > maxBytes) {
+    if (bytes.size() > maxBytes) {
         return {FileReadStatus::TooLarge, {}};
     }
-    bytes.resize(got);
     return {FileReadStatus::Ok, std::move(bytes)};
 }
 
