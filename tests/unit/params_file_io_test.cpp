@@ -121,5 +121,24 @@ TEST(ReadFileBounded, DefaultLimitRefusesFilesOverOneMebibyte) {
     EXPECT_EQ(ReadFileBounded(dir / "over").status, FileReadStatus::TooLarge);
 }
 
+// Files longer than the reader's buffer arrive whole and in order, and the limit holds at
+// every length, also where it falls on the buffer's edge.
+TEST(ReadFileBounded, ReadsEveryLengthWholeAndRefusesOneByteOverTheLimit) {
+    TempDir dir;
+    for (const std::size_t size : {1U, 16383U, 16384U, 16385U, 32768U, 40000U}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 31 + i / 251) % 256);
+        }
+        WriteAll(dir / "f", bytes);
+        const auto whole = ReadFileBounded(dir / "f", size);
+        EXPECT_EQ(whole.status, FileReadStatus::Ok) << size;
+        EXPECT_TRUE(whole.bytes == bytes) << size;
+        const auto over = ReadFileBounded(dir / "f", size - 1);
+        EXPECT_EQ(over.status, FileReadStatus::TooLarge) << size;
+        EXPECT_TRUE(over.bytes.empty()) << size;
+    }
+}
+
 } // namespace
 } // namespace korvo::params
