@@ -168,5 +168,55 @@ TEST(SimFaults, ErrorReplyToABaudChangeDoesNotSwitchTheLine) {
     EXPECT_EQ(sim.device.BaudIndex(), 4);
 }
 
+// A soak run relies on the schedule: the Nth request of the counted orders, and only it, gets
+// the next kind in turn, and each kind bends the reply the way its name says.
+TEST(SimFaults, ScheduleHitsEveryNthCountedRequestWithTheNextKind) {
+    sim::FaultOptions faults;
+    faults.schedule.every = 2;
+    faults.schedule.orders = Orders({8});
+    SimHarness sim(SimHarness::StillConfig(), faults);
+    const auto nth = [&] {
+        EXPECT_EQ(sim.Send(RequestFrame(5)), ReplyFrame(5)) << "an uncounted order is spared";
+        const Bytes good = sim.Send(RequestFrame(8));
+        EXPECT_TRUE(HeaderGood(good) && DataGood(good) && good.size() == 68u);
+        sim.Send(RequestFrame(8));
+        return sim.lastPlans.at(0);
+    };
+    const sim::PlannedReply late = nth();
+    EXPECT_EQ(late.delaySeconds, sim::kScheduledLateSeconds);
+    EXPECT_TRUE(HeaderGood(late.bytes) && DataGood(late.bytes));
+    const sim::PlannedReply badHeader = nth();
+    EXPECT_FALSE(HeaderGood(badHeader.bytes));
+    EXPECT_EQ(badHeader.delaySeconds, 0.0);
+    const sim::PlannedReply badData = nth();
+    EXPECT_TRUE(HeaderGood(badData.bytes));
+    EXPECT_FALSE(DataGood(badData.bytes));
+    EXPECT_EQ(nth().bytes, sim::EncodeErrorReply(sim::kScheduledErrorCode));
+    const sim::PlannedReply shortReply = nth();
+    ASSERT_EQ(shortReply.bytes.size(), 8u + 30u);
+    EXPECT_TRUE(HeaderGood(shortReply.bytes) && DataGood(shortReply.bytes));
+    const sim::PlannedReply closing = nth();
+    EXPECT_TRUE(closing.closeConnection);
+    EXPECT_TRUE(closing.Silent());
+    EXPECT_TRUE(nth().delaySeconds == sim::kScheduledLateSeconds) << "the rotation starts again";
+}
+
+TEST(SimFaults, ScheduleKindsAreTakenInTheGivenOrder) {
+    std::string error;
+    const auto kinds = sim::ParseScheduledFaults("short,late,short", error);
+    ASSERT_TRUE(kinds) << error;
+    sim::FaultOptions faults;
+    faults.schedule.every = 1;
+    faults.schedule.kinds = *kinds;
+    SimHarness sim(SimHarness::StillConfig(), faults);
+    EXPECT_EQ(sim.Send(RequestFrame(8)).size(), 8u + 30u);
+    sim.Send(RequestFrame(5));
+    EXPECT_EQ(sim.lastPlans.at(0).delaySeconds, sim::kScheduledLateSeconds);
+    EXPECT_EQ(sim.Send(RequestFrame(8)).size(), 8u + 30u);
+    EXPECT_FALSE(sim::ParseScheduledFaults("late,,short", error));
+    EXPECT_FALSE(sim::ParseScheduledFaults("slow", error));
+    EXPECT_NE(error.find("slow"), std::string::npos);
+}
+
 } // namespace
 } // namespace korvo::testing

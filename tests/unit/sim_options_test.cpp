@@ -88,6 +88,12 @@ TEST(SimOptions, FaultOptionsAccumulate) {
                           "2",
                           "--close-after",
                           "3",
+                          "--fault-every",
+                          "50",
+                          "--fault-on",
+                          "8",
+                          "--fault-kinds",
+                          "close,late",
                           "--silent"});
     ASSERT_TRUE(r.ok()) << r.error;
     const FaultOptions& f = r.options.faults;
@@ -103,6 +109,11 @@ TEST(SimOptions, FaultOptionsAccumulate) {
     EXPECT_EQ(f.replyLengths.at(7), 40);
     EXPECT_EQ(f.faultCount, 2u);
     EXPECT_EQ(f.closeAfter, 3u);
+    EXPECT_EQ(f.schedule.every, 50u);
+    EXPECT_TRUE(f.schedule.orders.test(8));
+    EXPECT_EQ(f.schedule.orders.count(), 1u);
+    EXPECT_EQ(f.schedule.kinds, (std::vector<sim::ScheduledFault>{sim::ScheduledFault::Close,
+                                                                  sim::ScheduledFault::Late}));
     EXPECT_TRUE(f.silent);
 }
 
@@ -122,6 +133,8 @@ TEST(SimOptions, BadInputIsRefusedWithAReason) {
         {"--error-reply", "11:"},
         {"--reply-length", "8:2041"},
         {"--tick-ms", "0"},
+        {"--fault-kinds", "late,slow"},
+        {"--fault-every", "-2"},
         {"--still=1"},
         {"--firmware",
          std::string_view(
@@ -167,6 +180,9 @@ TEST(SimOptions, HelpNamesEveryOption) {
                              "--reply-length",
                              "--fault-count",
                              "--close-after",
+                             "--fault-every",
+                             "--fault-on",
+                             "--fault-kinds",
                              "--log",
                              "--xflash-dump",
                              "--help"}) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fault injection: decides, reply by reply, whether to stay silent, answer with an error,
 // damage a checksum, bend the reply's order or length, or answer late.
+#include "sim/fault_schedule.h"
 #include "sim/sim_device.h"
 
 #include <bitset>
@@ -25,8 +26,9 @@ struct FaultOptions {
     std::map<std::uint8_t, std::uint16_t> errorReplies; // order -> error code
     std::map<std::uint8_t, std::uint8_t> replyOrders;   // order -> order byte of the reply
     std::map<std::uint8_t, std::uint16_t> replyLengths; // order -> data length (cut or zero-padded)
-    std::uint32_t closeAfter = 0; // TCP: close after this many requests (0: never)
-    std::uint32_t faultCount = 0; // each fault fires at most this often (0: always)
+    std::uint32_t closeAfter = 0;  // TCP: close after this many requests (0: never)
+    std::uint32_t faultCount = 0;  // each fault fires at most this often (0: always)
+    FaultScheduleOptions schedule; // rotating faults on every Nth request, beside the above
 };
 
 struct FaultedReply {
@@ -34,11 +36,13 @@ struct FaultedReply {
     double delaySeconds = 0.0;
     std::optional<std::uint16_t> baudIndexAfter;
     std::vector<std::string> notes; // what was done to the reply, for the request log
+    bool closeConnection = false;   // instead of a reply, the connection is closed
 };
 
 class FaultPlan {
   public:
-    explicit FaultPlan(const FaultOptions& options) : options_(options) {}
+    explicit FaultPlan(const FaultOptions& options)
+        : options_(options), schedule_(options.schedule) {}
 
     // order: the request's order, or nullopt for a damaged request whose order is unknown
     // (then only the faults that apply to every reply can hit it). execute carries the order
@@ -52,8 +56,10 @@ class FaultPlan {
     enum Kind { kSilent, kDelay, kBadHeader, kBadData, kError, kReplyOrder, kReplyLength, kKinds };
     bool Fire(Kind kind);
     bool Matches(const OrderSet& set, std::optional<std::uint8_t> order) const;
+    bool Scheduled(Kind kind, std::optional<ScheduledFault> fault) const;
 
     FaultOptions options_;
+    FaultSchedule schedule_;
     std::uint32_t fired_[kKinds] = {};
 };
 

@@ -66,6 +66,7 @@ std::optional<PlannedReply> Responder::Answer(const ParseEvent& event, double no
     planned.bytes = std::move(faulted.bytes);
     planned.delaySeconds = faulted.delaySeconds;
     planned.baudIndexAfter = faulted.baudIndexAfter;
+    planned.closeConnection = faulted.closeConnection;
     return planned;
 }
 

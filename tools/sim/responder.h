@@ -22,6 +22,7 @@ struct PlannedReply {
     std::vector<std::uint8_t> bytes; // empty: the request is not answered
     double delaySeconds = 0.0;
     std::optional<std::uint16_t> baudIndexAfter;
+    bool closeConnection = false; // the connection ends here, in place of a reply
     bool Silent() const { return bytes.empty(); }
 };
 

@@ -103,6 +103,10 @@ bool Session::StartNext() {
         PlannedReply plan = std::move(queue_.front());
         queue_.pop_front();
         ++exchanges_;
+        if (plan.closeConnection) {
+            closeDue_ = true;
+            return false;
+        }
         if (plan.Silent()) {
             if (closeAfter_ != 0 && exchanges_ >= closeAfter_) {
                 closeDue_ = true;

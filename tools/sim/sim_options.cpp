@@ -52,6 +52,12 @@ Faults (ORDER: 0 to 255 or "all"; options marked + may be given more than once):
   --reply-length ORDER:N +        cut or zero-pad the reply data of ORDER to N bytes
   --fault-count N        each fault above hits at most N replies (default 0: no limit)
   --close-after N        TCP: close the connection after N requests
+  --fault-every N        fault schedule: every Nth request of the counted orders gets the
+                         next fault of --fault-kinds in turn, logged "FAULT scheduled KIND"
+  --fault-on ORDER +     the orders the schedule counts (default: all)
+  --fault-kinds LIST     comma-separated, in turn: late (3 s late), header-crc, data-crc,
+                         error (code 25), short (half the data), close (TCP: the connection
+                         ends instead of a reply); default all six
 
 Output:
   --log FILE             one line per request and link event:
@@ -104,6 +110,7 @@ class Parser {
     template <typename T>
     bool OrderPairs(std::string_view name, std::string_view text, std::map<std::uint8_t, T>& into);
     bool LengthsFit(const FaultOptions& f);
+    bool FaultKinds(std::string_view text, std::vector<ScheduledFault>& into);
     bool Tcp(std::string_view text);
     bool One(std::string_view name, std::optional<std::string_view> inlineValue);
 
@@ -112,6 +119,16 @@ class Parser {
     std::optional<std::string_view> inline_;
     ParseResult result_;
 };
+
+bool Parser::FaultKinds(std::string_view text, std::vector<ScheduledFault>& into) {
+    std::string error;
+    auto kinds = ParseScheduledFaults(text, error);
+    if (!kinds) {
+        return Fail("--fault-kinds: " + error);
+    }
+    into = std::move(*kinds);
+    return true;
+}
 
 bool Parser::Next(std::string_view name, std::string_view& value) {
     if (inline_) {
@@ -251,6 +268,10 @@ bool Parser::One(std::string_view name, std::optional<std::string_view> inlineVa
          [&] { return Next(name, v) && Number<U32>(name, v, f.faultCount, 0, kMaxU32); }},
         {"--close-after",
          [&] { return Next(name, v) && Number<U32>(name, v, f.closeAfter, 0, kMaxU32); }},
+        {"--fault-every",
+         [&] { return Next(name, v) && Number<U32>(name, v, f.schedule.every, 0, kMaxU32); }},
+        {"--fault-on", [&] { return Next(name, v) && Orders(name, v, f.schedule.orders); }},
+        {"--fault-kinds", [&] { return Next(name, v) && FaultKinds(v, f.schedule.kinds); }},
         {"--log", [&] { return Next(name, v) && (o.logPath = v, true); }},
         {"--xflash-dump", [&] { return Next(name, v) && (o.xflashDumpPath = v, true); }},
     };
