@@ -5,6 +5,9 @@
 #                                        the named ones (e.g. ini_reader_fuzz), one at a time
 #   KORVO_FUZZ_BUILD=dir          build folder, default build-fuzz
 #   KORVO_FUZZ_SECONDS=s          also stop each target after s seconds
+#   KORVO_FUZZ_TIMEOUT=s          one input running longer is a finding (default 10); raise it
+#                                 for a run at low priority beside other work, where a target
+#                                 may wait for the processor longer than that
 # Each target keeps its corpus in <build>/fuzz-runs/<target>/corpus between runs and also
 # reads fuzz/seeds/<target>/ when that folder exists. Exit status 1 when anything was found.
 set -euo pipefail
@@ -38,7 +41,7 @@ for src in "${sources[@]}"; do
     [[ -d "fuzz/seeds/$name" ]] && dirs+=("fuzz/seeds/$name")
     start=$(date +%s)
     set +e
-    "$build/fuzz/$name" "${limits[@]}" -max_len=8192 -timeout=10 -print_final_stats=1 \
+    "$build/fuzz/$name" "${limits[@]}" -max_len=8192 -timeout="${KORVO_FUZZ_TIMEOUT:-10}" -print_final_stats=1 \
         -artifact_prefix="$work/findings/" "${dirs[@]}" >"$work/log.txt" 2>&1
     rc=$?
     set -e
