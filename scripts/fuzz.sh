@@ -48,17 +48,20 @@ for src in "${sources[@]}"; do
     seconds=$(($(date +%s) - start))
     executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -1)
     coverage=$(grep -o 'cov: [0-9]*' "$work/log.txt" | tail -1 | cut -d' ' -f2)
-    findings=$(find "$work/findings" -type f | wc -l)
+    # A slow unit is libFuzzer's note of an input that took long on the clock, not a fault;
+    # beside other work it mostly measures waiting for the processor. It is listed, not counted.
+    findings=$(find "$work/findings" -type f ! -name 'slow-unit-*' | wc -l)
+    slow=$(find "$work/findings" -type f -name 'slow-unit-*' | wc -l)
     if [[ $rc -ne 0 && $findings -eq 0 ]]; then
         findings=1 # stopped abnormally without leaving an input behind; see the log
     fi
     total_findings=$((total_findings + findings))
-    printf '%-28s runs %-9s edges %-6s corpus %-6s %4ss  findings %s\n' "$name" \
-        "${executed:-?}" "${coverage:-?}" "$(find "$work/corpus" -type f | wc -l)" "$seconds" \
-        "$findings"
+    printf '%-28s runs %-9s edges %-6s corpus %-6s %4ss  findings %s  slow units %s\n' \
+        "$name" "${executed:-?}" "${coverage:-?}" "$(find "$work/corpus" -type f | wc -l)" \
+        "$seconds" "$findings" "$slow"
     if [[ $findings -ne 0 ]]; then
         echo "  log: $work/log.txt"
-        find "$work/findings" -type f -printf '  input: %p\n'
+        find "$work/findings" -type f ! -name 'slow-unit-*' -printf '  input: %p\n'
     fi
 done
 [[ $total_findings -eq 0 ]]

@@ -1,0 +1,57 @@
+#pragma once
+// The panel in this process, offscreen, worked the way an operator works it: START, read the
+// status line when the transfer ends, reconnect through the connection dialog when the link is
+// gone, START again. A recording on the recorder page runs beside it the whole time.
+#include "app/application.h"
+#include "app/popups.h"
+#include "link/failure_cause.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace korvo::soak {
+
+class SilentPopups final : public app::Popups {
+  public:
+    void Message(const QString&, const QString&) override {}
+    bool AskYesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> ChooseSaveFile(const app::FileDialogSpec&) override { return {}; }
+    std::optional<QString> ChooseLoadFile(const app::FileDialogSpec&) override { return {}; }
+};
+
+struct TransferEnd {
+    bool failed = false;
+    link::LinkFailure failure;
+    QString mainStatus;
+};
+
+class PanelDriver {
+  public:
+    // A program folder with a settings file for the TCP port or the serial device path.
+    bool Start(const QString& folder, bool tcp, int port, const QString& device);
+
+    // START; returns when the transfer has ended (failed, or stopped by Stop()).
+    TransferEnd RunTransfer();
+    // STOP, as pressed while the transfer runs.
+    void Stop();
+    bool TransferRunning();
+
+    // CONNECT, then Try until the device check passes (at most `attempts` tries, a second
+    // apart), then Accept. True once the panel can measure again.
+    bool Reconnect(int attempts);
+
+    // The recording of the recorder page into `path`, one row per second; started while a
+    // transfer runs, ended at the end of the soak.
+    void StartRecording(const QString& path);
+    void StopRecording();
+    long recorderRowsWritten();
+    long recorderRowsFailed();
+
+  private:
+    SilentPopups popups_;
+    std::unique_ptr<app::Application> app_;
+};
+
+} // namespace korvo::soak

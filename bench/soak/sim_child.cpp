@@ -1,0 +1,115 @@
+#include "soak/sim_child.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <utility>
+
+namespace korvo::soak {
+namespace {
+
+constexpr int kReadyWaitMs = 10000;
+constexpr int kStopWaitMs = 5000;
+
+} // namespace
+
+SimChild::SimChild(QString program, QString folder, QStringList args, bool tcp)
+    : program_(std::move(program)), folder_(std::move(folder)), args_(std::move(args)), tcp_(tcp) {
+    QObject::connect(&process_, &QProcess::finished, [this](int, QProcess::ExitStatus status) {
+        if (!stopping_ || status == QProcess::CrashExit) {
+            ++unexpectedEnds_;
+        }
+    });
+}
+
+SimChild::~SimChild() {
+    Stop();
+}
+
+QString SimChild::linkPath() const {
+    return QDir(folder_).filePath(QStringLiteral("ttyKORVO"));
+}
+
+bool SimChild::Start() {
+    ++starts_;
+    const QString log = QDir(folder_).filePath(QStringLiteral("sim-%1.log").arg(starts_));
+    logs_.push_back({log, 0, {}});
+    QStringList args = args_;
+    if (tcp_) {
+        args << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:%1").arg(port_);
+    } else {
+        args << QStringLiteral("--pty-link") << linkPath();
+    }
+    args << QStringLiteral("--log") << log;
+    stopping_ = false;
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(program_, args);
+    return process_.waitForStarted(kReadyWaitMs) && WaitForReadyLine();
+}
+
+bool SimChild::WaitForReadyLine() {
+    const QRegularExpression ready(tcp_ ? QStringLiteral("^TCP [^\\n]*:(\\d+)$")
+                                        : QStringLiteral("^PTY (\\S+)$"),
+                                   QRegularExpression::MultilineOption);
+    QByteArray out;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kReadyWaitMs && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(100);
+        out += process_.readAllStandardOutput();
+        const auto match = ready.match(QString::fromUtf8(out));
+        if (match.hasMatch()) {
+            if (tcp_) {
+                port_ = match.captured(1).toInt();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void SimChild::Stop() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    stopping_ = true;
+    process_.terminate();
+    if (!process_.waitForFinished(kStopWaitMs)) {
+        process_.kill();
+        process_.waitForFinished(kStopWaitMs);
+    }
+}
+
+void SimChild::ReadLog(LogFile& log, std::vector<InjectedFault>& into) {
+    QFile file(log.path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(log.offset)) {
+        return;
+    }
+    QByteArray text = log.partial + file.readAll();
+    log.offset = file.pos();
+    // A line the simulator is still writing stays for the next look.
+    const qsizetype end = text.lastIndexOf('\n') + 1;
+    log.partial = text.mid(end);
+    text.truncate(end);
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.contains("OVERLAP")) {
+            ++overlaps_;
+        } else if (line.contains(" REQ order=8 ")) {
+            ++measurementRequests_;
+        }
+        if (const auto fault = ScheduledFaultInLogLine(line.toStdString())) {
+            into.push_back(*fault);
+        }
+    }
+}
+
+std::vector<InjectedFault> SimChild::TakeScheduledFaults() {
+    std::vector<InjectedFault> faults;
+    for (LogFile& log : logs_) {
+        ReadLog(log, faults);
+    }
+    return faults;
+}
+
+} // namespace korvo::soak

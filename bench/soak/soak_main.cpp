@@ -1,0 +1,235 @@
+// The soak run: the panel (offscreen, in this process) and korvo-ctl record, each against its
+// own paced korvo-sim, for a given time under a schedule of faults, each failure followed by
+// what an operator would do. Prints what happened and exits 1 when a fault and its reported
+// failure do not pair up, a request overlapped another, a program crashed or the recorder
+// files do not hold the rows their writers counted. Leaks are the sanitizer build's to report.
+#include "soak/ctl_driver.h"
+#include "soak/panel_driver.h"
+#include "soak/recorder_rows.h"
+#include "soak/sim_child.h"
+#include "soak/soak_report.h"
+
+#include "platform/ui_pause.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+using namespace korvo;
+using namespace korvo::soak;
+
+namespace {
+
+struct SoakOptions {
+    double seconds = 60.0;
+    bool tcp = true;
+    int faultEvery = 300;
+    double restartEvery = 20.0;
+    int baud = 115200;
+    QString sim;
+    QString ctl;
+};
+
+QString Beside(const QString& name, const char* builtPath) {
+    return builtPath[0] != '\0' ? QString::fromUtf8(builtPath) : name;
+}
+
+std::optional<SoakOptions> ParseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs the panel and korvo-ctl record against korvo-sim under a fault schedule."));
+    parser.addHelpOption();
+    const QCommandLineOption seconds({QStringLiteral("seconds")},
+                                     QStringLiteral("Length of the run (default 60)."),
+                                     QStringLiteral("S"), QStringLiteral("60"));
+    const QCommandLineOption link({QStringLiteral("link")},
+                                  QStringLiteral("tcp or pty: the panel's link (default tcp)."),
+                                  QStringLiteral("KIND"), QStringLiteral("tcp"));
+    const QCommandLineOption every(
+        {QStringLiteral("fault-every")},
+        QStringLiteral("A scheduled fault on every Nth measurement request (default 300)."),
+        QStringLiteral("N"), QStringLiteral("300"));
+    const QCommandLineOption restart(
+        {QStringLiteral("restart-every")},
+        QStringLiteral("Restart the panel's simulator (on a pty: remove and recreate it) every "
+                       "S seconds (default 20)."),
+        QStringLiteral("S"), QStringLiteral("20"));
+    const QCommandLineOption baud({QStringLiteral("baud")},
+                                  QStringLiteral("Line rate of the simulators (default 115200)."),
+                                  QStringLiteral("BAUD"), QStringLiteral("115200"));
+    const QCommandLineOption sim({QStringLiteral("sim")}, QStringLiteral("korvo-sim to run."),
+                                 QStringLiteral("PATH"),
+                                 Beside(QStringLiteral("korvo-sim"), KORVO_SIM_PATH));
+    const QCommandLineOption ctl({QStringLiteral("ctl")}, QStringLiteral("korvo-ctl to run."),
+                                 QStringLiteral("PATH"),
+                                 Beside(QStringLiteral("korvo-ctl"), KORVO_CTL_PATH));
+    parser.addOptions({seconds, link, every, restart, baud, sim, ctl});
+    parser.process(arguments);
+    SoakOptions o;
+    bool ok[4] = {};
+    o.seconds = parser.value(seconds).toDouble(&ok[0]);
+    o.faultEvery = parser.value(every).toInt(&ok[1]);
+    o.restartEvery = parser.value(restart).toDouble(&ok[2]);
+    o.baud = parser.value(baud).toInt(&ok[3]);
+    o.tcp = parser.value(link) == QStringLiteral("tcp");
+    o.sim = parser.value(sim);
+    o.ctl = parser.value(ctl);
+    const bool linkKnown = o.tcp || parser.value(link) == QStringLiteral("pty");
+    // Faults closer than a few seconds' worth of requests would hit the reconnect itself.
+    if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !linkKnown || o.seconds <= 0.0 ||
+        o.faultEvery < 150 || o.restartEvery < 5.0 || o.baud <= 0) {
+        std::fprintf(stderr, "soak: bad options (see --help; --fault-every at least 150, "
+                             "--restart-every at least 5)\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+QStringList SimArgs(const SoakOptions& o, bool tcp) {
+    const QString kinds = tcp ? QStringLiteral("late,header-crc,data-crc,error,short,close")
+                              : QStringLiteral("late,header-crc,data-crc,error,short");
+    return {QStringLiteral("--baud"),        QString::number(o.baud),
+            QStringLiteral("--fault-every"), QString::number(o.faultEvery),
+            QStringLiteral("--fault-on"),    QStringLiteral("8"),
+            QStringLiteral("--fault-kinds"), kinds};
+}
+
+long ResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+void TakeFaults(SimChild& sim, SoakTally& tally) {
+    for (const InjectedFault fault : sim.TakeScheduledFaults()) {
+        tally.Injected(fault);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const std::optional<SoakOptions> options = ParseOptions(QCoreApplication::arguments());
+    if (!options) {
+        return 2;
+    }
+    const SoakOptions& o = *options;
+    QTemporaryDir folder;
+    const QString panelFolder = QDir(folder.path()).filePath(QStringLiteral("panel"));
+    const QString ctlFolder = QDir(folder.path()).filePath(QStringLiteral("ctl"));
+    QDir().mkpath(panelFolder);
+    QDir().mkpath(ctlFolder);
+
+    SimChild panelSim(o.sim, panelFolder, SimArgs(o, o.tcp), o.tcp);
+    SimChild ctlSim(o.sim, ctlFolder, SimArgs(o, true), true);
+    PanelDriver panel;
+    if (!panelSim.Start() || !ctlSim.Start() ||
+        !panel.Start(panelFolder, o.tcp, panelSim.port(), panelSim.linkPath())) {
+        std::fprintf(stderr, "soak: cannot start korvo-sim (%s) and the panel\n",
+                     qPrintable(o.sim));
+        return 1;
+    }
+    SoakRun run;
+    run.residentStartKiB = ResidentKiB();
+    SoakTally panelTally("Timeout RS232 Line!");
+    // korvo-ctl always talks TCP to its simulator.
+    SoakTally ctlTally("TCP-Server-error!");
+    CtlDriver ctl(o.ctl, ctlFolder, ctlSim.port(), ctlTally);
+    ctl.collectFaults = [&] { TakeFaults(ctlSim, ctlTally); };
+    ctl.Begin();
+
+    QElapsedTimer clock;
+    clock.start();
+    bool ending = false;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, [&] {
+        ending = true;
+        if (panel.TransferRunning()) {
+            panel.Stop();
+        }
+    });
+    end.start(static_cast<int>(o.seconds * 1000.0));
+    QTimer::singleShot(1000, [&] {
+        panel.StartRecording(QDir(panelFolder).filePath(QStringLiteral("RECORD.DAT")));
+    });
+    QTimer::singleShot(60000, [&] { run.residentMinuteKiB = ResidentKiB(); });
+
+    // The external fault comes half a second into a run that began after a scheduled fault,
+    // so no scheduled fault is on the line when the simulator goes.
+    QTimer externalFault;
+    externalFault.setSingleShot(true);
+    QObject::connect(&externalFault, &QTimer::timeout, [&] {
+        if (panel.TransferRunning() && !ending) {
+            panelTally.Injected(o.tcp ? InjectedFault::SimRestart : InjectedFault::PtyGone);
+            panelSim.Stop();
+        }
+    });
+    double lastExternal = 0.0;
+    while (!ending) {
+        const double now = clock.elapsed() / 1000.0;
+        if (now - lastExternal >= o.restartEvery) {
+            lastExternal = now;
+            externalFault.start(500);
+        }
+        const TransferEnd transfer = panel.RunTransfer();
+        externalFault.stop();
+        ++run.panelRuns;
+        TakeFaults(panelSim, panelTally);
+        if (!transfer.failed) {
+            continue; // stopped at the end
+        }
+        panelTally.Reported({transfer.failure, transfer.mainStatus.toStdString()});
+        if (!panelSim.Running()) {
+            // A pseudo-terminal that vanished comes back a moment later.
+            platform::PauseKeepingUiAlive(o.tcp ? 0.2 : 2.0);
+            if (!panelSim.Start()) {
+                ++run.simStartFailures;
+            }
+        }
+        const link::FailureCause cause = transfer.failure.cause;
+        if (cause == link::FailureCause::ServerClosed || cause == link::FailureCause::DeviceGone) {
+            if (!panel.Reconnect(30)) {
+                ++run.reconnectFailures;
+            }
+        }
+        // The operator reads the line, and a late reply comes and goes meanwhile.
+        platform::PauseKeepingUiAlive(2.0);
+    }
+    panel.StopRecording();
+    ctl.Finish();
+    TakeFaults(panelSim, panelTally);
+    TakeFaults(ctlSim, ctlTally);
+    panelTally.Close();
+    ctlTally.Close();
+    run.seconds = clock.elapsed() / 1000.0;
+    run.residentEndKiB = ResidentKiB();
+    run.panelCycles = panelSim.measurementRequests();
+    run.ctlCycles = ctlSim.measurementRequests();
+    run.overlaps = panelSim.overlaps() + ctlSim.overlaps();
+    run.simUnexpectedEnds = panelSim.unexpectedEnds() + ctlSim.unexpectedEnds();
+    run.panelRowsWritten = panel.recorderRowsWritten();
+    run.panelRowsFailed = panel.recorderRowsFailed();
+    const RecorderRows rows =
+        CountRecorderRows(QDir(panelFolder).filePath(QStringLiteral("RECORD.DAT")).toStdString());
+    run.panelRowsCounted = rows.rows;
+    run.panelRowsMalformed = rows.malformed;
+    run.ctl = ctl.figures();
+    return PrintSoakReport(stdout, o.tcp, run, panelTally, ctlTally) ? 0 : 1;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The soak run's bookkeeping, without Qt: which faults were injected, which failures the panel
+// or korvo-ctl reported, and whether they pair up one to one with the cause and status text
+// each fault must produce.
+#include "link/failure_cause.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvo::soak {
+
+// Scheduled by the simulator (the first six, named as in its log) or done to it by the soak.
+enum class InjectedFault : std::uint8_t {
+    Late,
+    HeaderCrc,
+    DataCrc,
+    Error,
+    Short,
+    Close,
+    SimRestart, // the simulator killed and started again on the same port
+    PtyGone,    // the pseudo-terminal removed, and a new one placed under the same path
+};
+inline constexpr std::size_t kInjectedFaultKinds = 8;
+
+std::string_view InjectedFaultName(InjectedFault fault);
+// A "FAULT scheduled KIND" line of the simulator's request log; nullopt for any other line.
+std::optional<InjectedFault> ScheduledFaultInLogLine(std::string_view line);
+
+struct ExpectedFailure {
+    link::FailureCause cause = link::FailureCause::None;
+    std::uint16_t errorCode = 0; // error replies only
+};
+ExpectedFailure ExpectedFailureFor(InjectedFault fault);
+
+// The failure whose description is `text` (korvo-ctl prints it on the line before its last
+// status text); cause None when no failure is described so.
+link::LinkFailure FailureFromText(std::string_view text);
+
+struct ReportedFailure {
+    link::LinkFailure failure;
+    std::string statusText; // the text the operator reads where the run reports its end
+};
+
+class SoakTally {
+  public:
+    // `statusText`: the specified text every failure of this run must end with.
+    explicit SoakTally(std::string statusText) : statusText_(std::move(statusText)) {}
+
+    void Injected(InjectedFault fault);
+    // Pairs the failure with the oldest fault still unpaired; anything else is a mismatch.
+    void Reported(const ReportedFailure& reported);
+    // Faults still waiting for their failure count as mismatches from here on.
+    void Close();
+
+    const std::array<long, kInjectedFaultKinds>& injected() const { return injected_; }
+    long injectedTotal() const;
+    long reportedTotal() const { return reportedTotal_; }
+    // Reported failures by cause, indexed by the cause's value.
+    const std::array<long, 16>& reportedByCause() const { return reportedByCause_; }
+    const std::vector<std::string>& mismatches() const { return mismatches_; }
+    bool Balanced() const { return mismatches_.empty() && pending_.empty(); }
+
+  private:
+    std::string statusText_;
+    std::deque<InjectedFault> pending_;
+    std::array<long, kInjectedFaultKinds> injected_{};
+    std::array<long, 16> reportedByCause_{};
+    long reportedTotal_ = 0;
+    std::vector<std::string> mismatches_;
+};
+
+} // namespace korvo::soak
