@@ -166,6 +166,38 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         ExpectTransferRuns(secondLog);
     }
 
+    // The closed connection is let go with the dialog's buttons, whether or not the panel still
+    // counts it as connected: no later exchange waits on it or reports its old close.
+    void aClosedServerConnectionIsLetGoByDisconnectAndTry_data() {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("Disconnect") << true;
+        QTest::newRow("Try on a serial device") << false;
+    }
+
+    void aClosedServerConnectionIsLetGoByDisconnectAndTry() {
+        QFETCH(bool, disconnect);
+        QVERIFY(StartSimAndApp({}));
+        QCOMPARE(app_.startResult, 1);
+        sim_.Stop();
+        RunTransfer();
+        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::ServerClosed);
+        Click(main().TOGGBTNConnect);
+        if (disconnect) {
+            Click(dialog().CBTNDisconnect);
+            QCOMPARE(app_.mainStatus(), QStringLiteral("SENSOR DISCONNECTED!"));
+        } else {
+            dialog().DROPlinkType->setCurrentIndex(0);
+            dialog().serialDevice->setCurrentText(logFile("no-such-tty"));
+            Click(dialog().CBTNTryToConnect);
+            QCOMPARE(app_.mainStatus(), QStringLiteral("No serial port found"));
+        }
+        QCOMPARE(app_.state().link.transport(), nullptr);
+        QCOMPARE(app_.state().link.Exchange(5, 0), korvo::link::LinkResult::Failed);
+        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::NotConnected);
+        QCOMPARE(QString::fromStdString(app_.state().link.Status().str()),
+                 QStringLiteral("TIMEOUT!"));
+    }
+
     void aLinkThatWasNotThereAtStartIsConnectedOnceItIs_data() {
         QTest::addColumn<bool>("pty");
         QTest::newRow("TCP") << false;
