@@ -1,6 +1,9 @@
 #include "app/link_control.h"
 
+#include "link/failure_cause.h"
+
 #include <QLabel>
+#include <QStringList>
 
 namespace korvo::app {
 
@@ -8,6 +11,35 @@ LinkControl::LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& sta
     : state_(state), panels_(panels), status_(status) {
     QObject::connect(&serial_, &platform::SerialTransport::DeviceGone, &serial_,
                      [this] { ShowDeviceGone(); });
+    state_.link.SetFailureListener([this] { ShowLastFailure(); });
+}
+
+LinkControl::~LinkControl() {
+    state_.link.SetFailureListener(nullptr);
+}
+
+void LinkControl::SetIndicatorPlace(const QString& place) {
+    indicatorPlace_ = place;
+    ShowLastFailure();
+}
+
+// The status texts are the sensor's own and several causes share one; the indicator beside
+// them tells which it was, until the link is opened again.
+void LinkControl::ShowLastFailure() {
+    QLabel* indicator = panels_.PANEL().comPortIndicator;
+    if (indicator == nullptr) {
+        return; // the panels are not loaded yet
+    }
+    const link::LinkFailure& failure = state_.link.LastFailure();
+    QString cause;
+    if (failure.cause != link::FailureCause::None) {
+        cause = QStringLiteral("Last link failure: ") +
+                QString::fromStdString(link::DescribeFailureOfOrder(failure));
+    }
+    QStringList tip{indicatorPlace_, cause};
+    tip.removeAll(QString());
+    indicator->setToolTip(tip.join(QLatin1Char('\n')));
+    indicator->setAccessibleDescription(cause);
 }
 
 bool LinkControl::SerialGone() {
@@ -43,11 +75,11 @@ void LinkControl::ShowPortIndicator(int comPort) {
     QLabel* indicator = panels_.PANEL().comPortIndicator;
     if (state_.serialDevice.empty()) {
         indicator->setText(QStringLiteral("COM %1").arg(comPort));
-        indicator->setToolTip(platform::SerialDeviceName(comPort));
+        SetIndicatorPlace(platform::SerialDeviceName(comPort));
     } else {
         const QString device = QString::fromStdString(state_.serialDevice);
         indicator->setText(device.section(QLatin1Char('/'), -1));
-        indicator->setToolTip(device);
+        SetIndicatorPlace(device);
     }
 }
 
@@ -71,7 +103,7 @@ int LinkControl::ConnectTcp() {
     const link::LinkSettings& s = state_.linkSettings;
     QLabel* indicator = panels_.PANEL().comPortIndicator;
     indicator->setText(QStringLiteral("TCP"));
-    indicator->setToolTip(
+    SetIndicatorPlace(
         QStringLiteral("%1:%2").arg(QString::fromStdString(s.ipAddress)).arg(s.TcpPortNumber()));
     const int connected = tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber(),
                                           state_.link.Status());

@@ -15,6 +15,9 @@ namespace korvo::app {
 class LinkControl {
   public:
     LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status);
+    ~LinkControl();
+    LinkControl(const LinkControl&) = delete;
+    LinkControl& operator=(const LinkControl&) = delete;
 
     // The COM port of the settings, or the settings' serial device when one is named. 1 on
     // success, else the serial error code; the status text goes to the four status places.
@@ -37,6 +40,8 @@ class LinkControl {
 
   private:
     void ShowPortIndicator(int comPort);
+    void SetIndicatorPlace(const QString& place);
+    void ShowLastFailure();
     bool SerialGone();
     void ShowDeviceGone();
     void UseTransport(link::ByteTransport* transport, link::CommType type);
@@ -47,6 +52,7 @@ class LinkControl {
     platform::SerialTransport serial_;
     platform::TcpTransport tcp_;
     RunWhenFree runWhenFree_;
+    QString indicatorPlace_; // the port's device or the server's address
 };
 
 } // namespace korvo::app

@@ -19,6 +19,15 @@ void WireLog::OnFrame(const link::FrameRecord& record) {
         << QLatin1String(line_.data(), static_cast<qsizetype>(line_.size()));
 }
 
+void WireLog::OnFailure(const link::LinkFailure& failure, double seconds) {
+    if (!korvoLinkWire().isDebugEnabled()) {
+        return;
+    }
+    link::FormatFailureRecord(failure, seconds, origin_, line_);
+    qCDebug(korvoLinkWire).noquote()
+        << QLatin1String(line_.data(), static_cast<qsizetype>(line_.size()));
+}
+
 bool AttachWireLogIfEnabled(link::SensorLink& link, WireLog& log) {
     if (!korvoLinkWire().isDebugEnabled()) {
         return false;

@@ -19,6 +19,7 @@ class WireLog final : public link::FrameObserver {
     // Times are counted from the moment the log is made, on the link's clock.
     explicit WireLog(const link::Clock& clock) : origin_(clock.Now()) {}
     void OnFrame(const link::FrameRecord& record) override;
+    void OnFailure(const link::LinkFailure& failure, double seconds) override;
 
   private:
     double origin_;

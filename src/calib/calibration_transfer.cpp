@@ -96,7 +96,7 @@ link::LinkResult ReadCalibrationRecords(link::SensorLink& link, std::span<std::u
     link.Status().Set("READ XF-PAGE1 calibration data ...");
     // A short reply is a failure too: the rest of the reply area holds zeros, not records.
     if (!Succeeded(link.Exchange(link::kOrderReadCalibrationRecords, kReadBothRecordsParam)) ||
-        link.ReplyData().size() < count) {
+        !link.ReplyHolds(count)) {
         link.Status().Set(kRecordReadFailure.For(link));
         return link::LinkResult::Failed;
     }

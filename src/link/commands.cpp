@@ -42,8 +42,7 @@ LinkResult RunAnnounced(SensorLink& link, const AnnouncedOrder& what, std::uint1
         return LinkResult::Failed;
     }
     link.Status().Set(what.announcement);
-    if (!Succeeded(link.Exchange(what.order, param)) ||
-        link.ReplyData().size() < replyBytesNeeded) {
+    if (!Succeeded(link.Exchange(what.order, param)) || !link.ReplyHolds(replyBytesNeeded)) {
         link.Status().Set(what.failure.For(link));
         return LinkResult::Failed;
     }

@@ -87,8 +87,8 @@ class Check {
         if (c_.pause) {
             c_.pause(kPauseAfterEchoSeconds);
         }
-        if (ReadFirmwareInfo(c_.link, c_.device, c_.observer) <
-            static_cast<int>(kFirmwareTextSize)) {
+        if (ReadFirmwareInfo(c_.link, c_.device, c_.observer) < 0 ||
+            !c_.link.ReplyHolds(kFirmwareTextSize)) {
             status_.Set("Timeout/Error reading firmware-info!");
             return Refuse(DeviceCheckStep::FirmwareInfo);
         }

@@ -2,6 +2,8 @@
 // What went over the wire, frame by frame, for whoever wants to watch: the panel's logging
 // category, korvo-ctl --trace. The link reports to at most one observer; without one it does
 // no more than test a pointer.
+#include "link/failure_cause.h"
+
 #include <cstdint>
 #include <span>
 
@@ -41,6 +43,11 @@ class FrameObserver {
     virtual ~FrameObserver() = default;
     // Runs on the link's thread in the middle of an exchange: it must not use the link.
     virtual void OnFrame(const FrameRecord& record) = 0;
+    // After the frames of a failed exchange: why it failed, at `seconds` on the link's clock.
+    virtual void OnFailure(const LinkFailure& failure, double seconds) {
+        static_cast<void>(failure);
+        static_cast<void>(seconds);
+    }
 };
 
 } // namespace korvo::link

@@ -78,6 +78,15 @@ void FormatFrameRecord(const FrameRecord& record, double originSeconds, std::str
     }
 }
 
+void FormatFailureRecord(const LinkFailure& failure, double seconds, double originSeconds,
+                         std::string& line) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%.6f FAILED order=%u: ", seconds - originSeconds,
+                  static_cast<unsigned>(failure.order));
+    line.assign(head);
+    line += DescribeFailure(failure);
+}
+
 std::string FrameTraceLine(const FrameRecord& record, double originSeconds) {
     std::string line;
     FormatFrameRecord(record, originSeconds, line);

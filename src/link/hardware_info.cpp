@@ -167,7 +167,7 @@ bool ReadHardwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver
     const bool isHardwareReply = ok && link.LastHeader().order == kOrderHardwareInfo;
     // A hardware reply too short to hold the record would read as zeros (firmware 0.00,
     // unknown family): it counts as a failed read instead.
-    if (isHardwareReply && link.ReplyData().size() < HardwareInfo::kSize) {
+    if (isHardwareReply && !link.ReplyHolds(HardwareInfo::kSize)) {
         ok = false;
     }
     if (ok) {

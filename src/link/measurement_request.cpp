@@ -26,7 +26,7 @@ std::size_t ReplyBytesFor(VideoKind kind) {
 
 // The exchange with its reply length check; on failure the request's wording.
 bool Request(SensorLink& link, std::uint8_t order, std::uint16_t param, std::size_t replyBytes) {
-    if (Succeeded(link.Exchange(order, param)) && link.ReplyData().size() >= replyBytes) {
+    if (Succeeded(link.Exchange(order, param)) && link.ReplyHolds(replyBytes)) {
         return true;
     }
     link.Status().Set(kRequestFailure.For(link));

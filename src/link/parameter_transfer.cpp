@@ -11,7 +11,7 @@ constexpr std::uint32_t kVideoThresholdAuto = 1;
 bool ReceiveFrame(SensorLink& link, params::ParameterSource source, params::ParameterFrame& frame) {
     const std::uint8_t order =
         source == params::ParameterSource::Eeprom ? kOrderReadFrameEeprom : kOrderReadFrameRam;
-    if (!Succeeded(link.Exchange(order, 0)) || link.ReplyData().size() < kFrameSize) {
+    if (!Succeeded(link.Exchange(order, 0)) || !link.ReplyHolds(kFrameSize)) {
         link.Status().Set("Timeout-RS-232...");
         return false;
     }

@@ -57,6 +57,7 @@ SensorLink::SensorLink(const Clock& clock) : clock_(clock) {}
 void SensorLink::Attach(ByteTransport* transport) {
     transport_ = transport;
     peerClosed_ = false;
+    SetLastFailure({});
 }
 
 void SensorLink::RequestQuit() {
@@ -76,7 +77,9 @@ bool SensorLink::RefuseIfBusy() {
 bool SensorLink::PollPeerClosed() {
     if (transport_ != nullptr && transport_->TakePeerClosed()) {
         peerClosed_ = true;
-        closedText_ = transport_->Type() == CommType::Tcp ? kServerClosedText : kDeviceGoneText;
+        const bool tcp = transport_->Type() == CommType::Tcp;
+        closedText_ = tcp ? kServerClosedText : kDeviceGoneText;
+        closedCause_ = tcp ? FailureCause::ServerClosed : FailureCause::DeviceGone;
         status_.Set(closedText_);
     }
     return peerClosed_;
@@ -123,6 +126,7 @@ LinkResult SensorLink::SendAndReceive(std::size_t transmitCount) {
     rxCount_ = 0;
     if (transport_ == nullptr) {
         status_.Set(kTimeoutText);
+        RecordFailure(FailureCause::NotConnected);
         return LinkResult::Failed;
     }
     PollPeerClosed();
@@ -160,6 +164,14 @@ std::span<const std::uint8_t> SensorLink::ReplyData() const {
     return std::span(rx_).subspan(kHeaderSize, length);
 }
 
+bool SensorLink::ReplyHolds(std::size_t bytes) {
+    if (ReplyData().size() >= bytes) {
+        return true;
+    }
+    RecordFailure(FailureCause::ShortReply);
+    return false;
+}
+
 LinkResult SensorLink::ReceiveHeader() {
     const bool tcp = transport_ != nullptr && transport_->Type() == CommType::Tcp;
     const double limit = tcp ? kTcpHeaderTimeoutSeconds : kReplyTimeoutSeconds;
@@ -170,6 +182,7 @@ LinkResult SensorLink::ReceiveHeader() {
     if (Crc8(rx_.data(), 0, kHeaderSize) != 0 || rx_[0] != kStartByte) {
         status_.Set(kBadHeaderText);
         TraceReplyHeader(FrameVerdict::BadCrc);
+        RecordFailure(FailureCause::HeaderCrc);
         return LinkResult::Failed;
     }
     TraceReplyHeader(FrameVerdict::Good);
@@ -185,6 +198,8 @@ LinkResult SensorLink::ReceiveHeader() {
     } else if (lastHeader_.param == kErrorReduceBaudRate) {
         status_.Set(kReduceBaudRateText);
     }
+    // Any other code leaves the text as it was, often a success: the cause tells the truth.
+    RecordFailure(FailureCause::ErrorReply, lastHeader_.param);
     return LinkResult::Failed;
 }
 
@@ -193,6 +208,7 @@ LinkResult SensorLink::ReceiveData(std::size_t n) {
     if (n > kMaxDataSize) {
         status_.Set(kBadDataText);
         TraceIncomplete(FrameVerdict::TooLong, kHeaderSize, n, 0);
+        RecordFailure(FailureCause::ReplyTooLong);
         return LinkResult::Failed;
     }
     if (!AwaitReplyBytes(kHeaderSize, n, kReplyTimeoutSeconds)) {
@@ -201,6 +217,7 @@ LinkResult SensorLink::ReceiveData(std::size_t n) {
     if (Crc8(rx_.data(), kHeaderSize, n) != lastHeader_.dataCrc) {
         status_.Set(kBadDataText);
         TraceReplyData(FrameVerdict::BadCrc, n);
+        RecordFailure(FailureCause::DataCrc);
         return LinkResult::Failed;
     }
     TraceReplyData(FrameVerdict::Good, n);
@@ -211,6 +228,7 @@ bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double l
     ByteTransport* const transport = transport_;
     if (transport == nullptr) {
         status_.Set(kTimeoutText);
+        RecordFailure(FailureCause::NotConnected);
         return false;
     }
     const bool serial = transport->Type() == CommType::Rs232;
@@ -224,6 +242,7 @@ bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double l
         status_.Set(kTimeoutText);
         TraceIncomplete(FrameVerdict::Incomplete, offset, count,
                         serial ? 0 : CollectedFrom(rxCount_, offset, count));
+        RecordFailure(FailureCause::NotConnected);
         return false;
     }
     // Bytes that made it by the last look count, even when the deadline passed meanwhile.
@@ -242,6 +261,8 @@ bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double l
     ReportWaitFailure(timedOut, lineStatus);
     TraceIncomplete(timedOut ? FrameVerdict::Incomplete : FrameVerdict::LineError, offset, count,
                     serial ? read : CollectedFrom(rxCount_, offset, count));
+    const FailureCause silence = peerClosed_ ? closedCause_ : FailureCause::NoReply;
+    RecordFailure(timedOut ? silence : FailureCause::LineError, 0, lineStatus);
     return false;
 }
 
@@ -303,6 +324,22 @@ void SensorLink::ReportWaitFailure(bool timedOut, std::uint16_t lineStatus) {
         if ((lineStatus & entry.bit) != 0) {
             status_.Append(entry.text);
         }
+    }
+}
+
+void SensorLink::RecordFailure(FailureCause cause, std::uint16_t errorCode,
+                               std::uint16_t lineStatus) {
+    // tx_ still holds the request: LastHeader may already carry the reply's order.
+    SetLastFailure({cause, errorCode, tx_[1], lineStatus});
+    if (observer_ != nullptr) {
+        observer_->OnFailure(lastFailure_, clock_.Now());
+    }
+}
+
+void SensorLink::SetLastFailure(const LinkFailure& failure) {
+    lastFailure_ = failure;
+    if (failureListener_) {
+        failureListener_();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "link/byte_transport.h"
 #include "link/clock.h"
 #include "link/comm_type.h"
+#include "link/failure_cause.h"
 #include "link/frame_trace.h"
 #include "link/link_result.h"
 #include "link/status_text.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -46,7 +48,7 @@ class SensorLink {
     // nullptr means no open port or connection: exchanges then fail with "TIMEOUT!". A callback
     // may detach or replace the transport during a wait (disconnect): the exchange in flight
     // then ends with "TIMEOUT!" without touching the old transport again, which must stay alive
-    // until its WaitForActivity has returned.
+    // until its WaitForActivity has returned. A new transport starts without a LastFailure.
     void Attach(ByteTransport* transport);
     ByteTransport* transport() const { return transport_; }
 
@@ -71,6 +73,20 @@ class SensorLink {
 
     // The reply's data bytes as announced by LastHeader (valid after a good exchange).
     std::span<const std::uint8_t> ReplyData() const;
+    // True when the reply carries at least `bytes` data bytes. A shorter one is a failed
+    // exchange for a caller that reads that many (the rest of RxBuffer is zeros, not sensor
+    // data): it is recorded as a ShortReply.
+    bool ReplyHolds(std::size_t bytes);
+
+    // Why the last failed exchange failed. A later good exchange leaves it; the next failure
+    // or Attach replaces it. A quit, a busy refusal and a request too long to send are no
+    // failed exchanges and leave it as well.
+    const LinkFailure& LastFailure() const { return lastFailure_; }
+    // Called whenever LastFailure changes (a failure, or an Attach that clears it). Runs in
+    // the middle of an exchange: it must not use the link.
+    void SetFailureListener(std::function<void()> listener) {
+        failureListener_ = std::move(listener);
+    }
 
     const FrameHeader& LastHeader() const { return lastHeader_; }
     const FrameBuffer& TxBuffer() const { return tx_; }
@@ -111,6 +127,9 @@ class SensorLink {
                                   double limitSeconds);
     void TakeArrivedBytes(ByteTransport& transport);
     void ReportWaitFailure(bool timedOut, std::uint16_t lineStatus);
+    void RecordFailure(FailureCause cause, std::uint16_t errorCode = 0,
+                       std::uint16_t lineStatus = 0);
+    void SetLastFailure(const LinkFailure& failure);
     bool DeviceGone(const ByteTransport& transport) const;
     void TraceRequest(std::size_t count);
     void TraceReplyHeader(FrameVerdict verdict);
@@ -130,6 +149,9 @@ class SensorLink {
     bool busy_ = false;
     bool peerClosed_ = false;
     std::string_view closedText_;
+    FailureCause closedCause_ = FailureCause::None;
+    LinkFailure lastFailure_;
+    std::function<void()> failureListener_;
     FrameObserver* observer_ = nullptr;
 };
 

@@ -57,7 +57,7 @@ class WireLogTest : public QObject, public korvo::test::OfflineAppFixture {
         static_cast<void>(state().link.Exchange(8, 0));
         state().link.Attach(nullptr);
 
-        QCOMPARE(gWireLines.size(), 5);
+        QCOMPARE(gWireLines.size(), 6);
         QVERIFY2(gWireLines[0].contains(QLatin1String(
                      " TX request order=5 param=0 length=0 sent: 55 05 00 00 00 00 AA 3C")),
                  qPrintable(gWireLines[0]));
@@ -69,6 +69,9 @@ class WireLogTest : public QObject, public korvo::test::OfflineAppFixture {
         QVERIFY2(
             gWireLines[4].contains(QLatin1String(" RX data order=8 param=0 length=60 CRC BAD:")),
             qPrintable(gWireLines[4]));
+        // The failed exchange ends with its cause, the words the operator reads elsewhere.
+        QVERIFY2(gWireLines[5].endsWith(QLatin1String(" FAILED order=8: reply data CRC damaged")),
+                 qPrintable(gWireLines[5]));
     }
 
     void switchedOffTheLinkHasNoObserver() {

@@ -19,6 +19,8 @@ struct FaultCase {
     QStringList command;
     int exitCode;
     const char* status;
+    // The line before the status: why the last exchange failed (none for a success).
+    const char* cause;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -37,6 +39,11 @@ TEST_P(CtlFaultTest, EndsWithItsStatusText) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
     EXPECT_EQ(run.LastErrLine(), c.status) << run.err.toStdString();
+    if (c.cause != nullptr) {
+        EXPECT_EQ(run.ErrLineFromEnd(1), QString("Cause: ") + c.cause) << run.err.toStdString();
+    } else {
+        EXPECT_FALSE(run.err.contains("Cause: ")) << run.err.toStdString();
+    }
     // Every wait is bounded: a header within 2.0 s, data within 1.5 s.
     EXPECT_LT(elapsed.elapsed(), 15000);
     EXPECT_EQ(sim->Stop(), 0) << "overlapping requests";
@@ -47,52 +54,60 @@ const QStringList kEcho{"echo"};
 // clang-format off
 const FaultCase kFaults[] = {
     // A TCP header may take 2.0 s, a serial one 1.5 s.
-    {"TcpReplyAfter1700ms", LinkKind::Tcp, {"--delay-ms", "1700"}, kEcho, 0, "Echo Check - Line Ok!"},
-    {"PtyReplyAfter1800ms", LinkKind::Pty, {"--delay-ms", "1800"}, kEcho, 1, "TIMEOUT!"},
-    {"TcpReplyAfter2500ms", LinkKind::Tcp, {"--delay-ms", "2500"}, kEcho, 1, "TIMEOUT!"},
-    {"PtyReplyAfter1000ms", LinkKind::Pty, {"--delay-ms", "1000"}, kEcho, 0, "Echo Check - Line Ok!"},
-    {"TcpSilence", LinkKind::Tcp, {"--silent"}, kEcho, 1, "TIMEOUT!"},
-    {"PtySilence", LinkKind::Pty, {"--silent"}, kEcho, 1, "TIMEOUT!"},
+    {"TcpReplyAfter1700ms", LinkKind::Tcp, {"--delay-ms", "1700"}, kEcho, 0,
+     "Echo Check - Line Ok!", nullptr},
+    {"PtyReplyAfter1800ms", LinkKind::Pty, {"--delay-ms", "1800"}, kEcho, 1,
+     "TIMEOUT!", "no reply within the time-out (order 5)"},
+    {"TcpReplyAfter2500ms", LinkKind::Tcp, {"--delay-ms", "2500"}, kEcho, 1,
+     "TIMEOUT!", "no reply within the time-out (order 5)"},
+    {"PtyReplyAfter1000ms", LinkKind::Pty, {"--delay-ms", "1000"}, kEcho, 0,
+     "Echo Check - Line Ok!", nullptr},
+    {"TcpSilence", LinkKind::Tcp, {"--silent"}, kEcho, 1,
+     "TIMEOUT!", "no reply within the time-out (order 5)"},
+    {"PtySilence", LinkKind::Pty, {"--silent"}, kEcho, 1,
+     "TIMEOUT!", "no reply within the time-out (order 5)"},
     {"TcpHeaderCrc", LinkKind::Tcp, {"--bad-header-crc-order", "5"}, kEcho, 1,
-     "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!"},
+     "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!", "reply header CRC damaged (order 5)"},
     {"PtyHeaderCrc", LinkKind::Pty, {"--bad-header-crc-order", "5"}, kEcho, 1,
-     "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!"},
+     "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!", "reply header CRC damaged (order 5)"},
     // An echo reply made to carry data, whose checksum is then damaged.
     {"TcpDataCrc", LinkKind::Tcp, {"--reply-length", "5:4", "--bad-data-crc-order", "5"}, kEcho, 1,
-     "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!"},
+     "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!", "reply data CRC damaged (order 5)"},
     {"PtyDataCrc", LinkKind::Pty, {"--reply-length", "5:4", "--bad-data-crc-order", "5"}, kEcho, 1,
-     "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!"},
-    {"TcpErrorCode0", LinkKind::Tcp, {"--error-reply", "5:0"}, kEcho, 1, "INVALID ORDER NUMBER!"},
-    {"PtyErrorCode0", LinkKind::Pty, {"--error-reply", "5:0"}, kEcho, 1, "INVALID ORDER NUMBER!"},
+     "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!", "reply data CRC damaged (order 5)"},
+    {"TcpErrorCode0", LinkKind::Tcp, {"--error-reply", "5:0"}, kEcho, 1,
+     "INVALID ORDER NUMBER!", "error reply, code 0 (order 5)"},
+    {"PtyErrorCode0", LinkKind::Pty, {"--error-reply", "5:0"}, kEcho, 1,
+     "INVALID ORDER NUMBER!", "error reply, code 0 (order 5)"},
     {"TcpErrorCode25", LinkKind::Tcp, {"--error-reply", "5:25"}, kEcho, 1,
-     "COMM ERROR! YOU MAY REDUCE BAUDRATE!"},
+     "COMM ERROR! YOU MAY REDUCE BAUDRATE!", "error reply, code 25 (order 5)"},
     {"PtyErrorCode25", LinkKind::Pty, {"--error-reply", "5:25"}, kEcho, 1,
-     "COMM ERROR! YOU MAY REDUCE BAUDRATE!"},
+     "COMM ERROR! YOU MAY REDUCE BAUDRATE!", "error reply, code 25 (order 5)"},
     // Any other code fails without a text of its own: the connect's text stays.
     {"TcpErrorCode7", LinkKind::Tcp, {"--error-reply", "5:7"}, kEcho, 1,
-     "TCP-server-connect successfully!"},
+     "TCP-server-connect successfully!", "error reply, code 7 (order 5)"},
     // The server closes instead of answering.
     {"TcpServerCloses", LinkKind::Tcp, {"--close-after", "1", "--silent-order", "5"}, kEcho, 1,
-     "SERVER HAS CLOSED CONNECTION!"},
+     "SERVER HAS CLOSED CONNECTION!", "server closed the connection (order 5)"},
     // Operations with their own failure wording replace the exchange's text.
     {"TcpMeasureDataCrc", LinkKind::Tcp, {"--bad-data-crc-order", "8"}, {"measure"}, 1,
-     "TCP-Server-error!"},
+     "TCP-Server-error!", "reply data CRC damaged (order 8)"},
     {"PtyMeasureDataCrc", LinkKind::Pty, {"--bad-data-crc-order", "8"}, {"measure"}, 1,
-     "Timeout RS232-Line!"},
+     "Timeout RS232-Line!", "reply data CRC damaged (order 8)"},
     {"TcpGetSilence", LinkKind::Tcp, {"--silent-order", "2"}, {"get", "--source", "ram"}, 1,
-     "Timeout-RS-232..."},
+     "Timeout-RS-232...", "no reply within the time-out (order 2)"},
     {"TcpTeachHeaderCrc", LinkKind::Tcp, {"--bad-header-crc-order", "6"}, {"teach"}, 1,
-     "Teach-Error:Timeout TCP-Server-error!"},
+     "Teach-Error:Timeout TCP-Server-error!", "reply header CRC damaged (order 6)"},
     {"PtyResetError", LinkKind::Pty, {"--error-reply", "11:25"}, {"reset"}, 1,
-     "Reset-Error:Timeout RS232-Line!"},
+     "Reset-Error:Timeout RS232-Line!", "error reply, code 25 (order 11)"},
     {"PtyCalibReadSilence", LinkKind::Pty, {"--silent-order", "24"}, {"calib", "read"}, 1,
-     "CALIB-Read-Error:Timeout RS232-Line!"},
+     "CALIB-Read-Error:Timeout RS232-Line!", "no reply within the time-out (order 24)"},
     {"TcpBaudSilence", LinkKind::Tcp, {"--silent-order", "190"}, {"baud", "1"}, 1,
-     "Timeout: changing RS-232-baudrate..."},
+     "Timeout: changing RS-232-baudrate...", "no reply within the time-out (order 190)"},
     {"TcpFirmwareTooShort", LinkKind::Tcp, {"--reply-length", "7:40"}, {"info"}, 1,
-     "Timeout/Error reading firmware-info!"},
+     "Timeout/Error reading firmware-info!", "reply too short (order 7)"},
     {"TcpCalibReadFailsInInfo", LinkKind::Tcp, {"--silent-order", "24"}, {"info"}, 1,
-     "Error reading Xflash-Data"},
+     "Error reading Xflash-Data", "no reply within the time-out (order 24)"},
 };
 // clang-format on
 
@@ -106,6 +121,7 @@ TEST(CtlLinkFailure, AServerClosingBetweenFramesEndsTheMeasurement) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.count('\n'), 2) << run.out.toStdString();
     EXPECT_EQ(run.LastErrLine(), "TCP-Server-error!");
+    EXPECT_EQ(run.ErrLineFromEnd(1), "Cause: server closed the connection (order 8)");
 }
 
 TEST(CtlLinkFailure, ARefusedConnectionIsReportedWithoutAnExchange) {
@@ -116,6 +132,7 @@ TEST(CtlLinkFailure, ARefusedConnectionIsReportedWithoutAnExchange) {
     const CtlRun run = RunCtl(link + QStringList{"echo"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.LastErrLine(), "TCP FailedToConnect");
+    EXPECT_FALSE(run.err.contains("Cause: ")) << "no exchange, so no cause of one";
 }
 
 TEST(CtlLinkFailure, AMissingSerialDeviceIsReported) {

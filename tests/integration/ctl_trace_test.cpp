@@ -64,8 +64,14 @@ TEST_P(CtlTraceTest, ABadReplyIsShownAsSuchAndTheFailureStillEndsStderr) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     const QStringList lines = ErrLines(run);
-    EXPECT_GE(FindLine(lines, kTime + QStringLiteral(" RX header order=5 .* CRC BAD: .*")), 0)
+    const qsizetype bad =
+        FindLine(lines, kTime + QStringLiteral(" RX header order=5 .* CRC BAD: .*"));
+    EXPECT_GE(bad, 0) << run.err.toStdString();
+    // The failed exchange closes with its cause right after the frame that was judged.
+    EXPECT_EQ(FindLine(lines, kTime + QStringLiteral(" FAILED order=5: reply header CRC damaged")),
+              bad + 1)
         << run.err.toStdString();
+    EXPECT_EQ(run.ErrLineFromEnd(1), "Cause: reply header CRC damaged (order 5)");
     EXPECT_EQ(run.LastErrLine(), "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!");
 }
 

@@ -1,5 +1,6 @@
 #include "ctl_session.h"
 
+#include "link/failure_cause.h"
 #include "link/frame_trace_text.h"
 
 #include <QDeadlineTimer>
@@ -16,6 +17,10 @@ class StderrTrace final : public link::FrameObserver {
         : session_(session), origin_(originSeconds) {}
     void OnFrame(const link::FrameRecord& record) override {
         link::FormatFrameRecord(record, origin_, line_);
+        session_.Note(line_);
+    }
+    void OnFailure(const link::LinkFailure& failure, double seconds) override {
+        link::FormatFailureRecord(failure, seconds, origin_, line_);
         session_.Note(line_);
     }
 
@@ -95,6 +100,13 @@ void Session::Note(std::string_view line) {
     std::cerr << line << '\n';
     lastNote_.assign(line);
     noted_ = true;
+}
+
+void Session::NoteFailureCause() {
+    const link::LinkFailure& failure = link_.LastFailure();
+    if (failure.cause != link::FailureCause::None) {
+        Note("Cause: " + link::DescribeFailureOfOrder(failure));
+    }
 }
 
 void Session::PrintFinalStatus() {

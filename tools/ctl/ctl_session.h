@@ -44,6 +44,9 @@ class Session {
     // unless it was the last line already.
     void Note(std::string_view line);
     void NoteStatus() { Note(Status().str()); }
+    // "Cause: " and why the link's last exchange failed, when one did. Printed before the
+    // final status of a failed run, since several causes share one status text.
+    void NoteFailureCause();
     void PrintFinalStatus();
 
     params::ParameterFrame frame = params::ParameterFrame::StartValues();

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     }
     const int exitCode = session.Open() ? prepared.run(session) : kExitFailed;
     std::cout.flush();
+    if (exitCode == kExitFailed) {
+        session.NoteFailureCause();
+    }
     session.PrintFinalStatus();
     return exitCode;
 }

@@ -134,6 +134,12 @@ bool RefusedWhileLinkHeld(AppContext& context, LinkAction action) {
     return true;
 }
 
+// A connection the server has closed no longer counts as connected, but the link still holds
+// it and would report the old close on every exchange; it is let go all the same.
+void LetGoOfTcp(AppContext& context) {
+    context.link.DisconnectTcp();
+}
+
 // Opens the chosen link and checks the device; the connect buttons and labels follow.
 void Connect(AppContext& context) {
     LinkOperationScope operation(context.access);
@@ -239,9 +245,7 @@ void CC_CBTNTryToConnect(AppContext& context, int event) {
         }
         context.access.StopTransfer();
         context.link.CloseSerial();
-        if (context.link.TcpConnected() > 0) {
-            context.link.DisconnectTcp();
-        }
+        LetGoOfTcp(context);
         ShowDialogStatus(context, "TRY TO CONNECT! ...");
         TakeComAndBaud(context, InUse(context));
         TakeLinkChoice(context);
@@ -264,9 +268,7 @@ void CC_CBTNDisconnect(AppContext& context, int event) {
         static_cast<std::uint16_t>(InUse(context).comPort->value());
     context.link.FlushSerial();
     context.link.CloseSerial();
-    if (context.link.TcpConnected() > 0) {
-        context.link.DisconnectTcp();
-    }
+    LetGoOfTcp(context);
     ShowDialogStatus(context, "SENSOR DISCONNECTED!");
     DimAfterDisconnect(context);
 }

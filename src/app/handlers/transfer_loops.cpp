@@ -95,7 +95,7 @@ void ShowCycleStatus(AppContext& context, const TransferViews& views, ArrowText&
 // The order's reply with at least `bytes` data bytes; an error reply or a short one is a
 // failed exchange like a missing one.
 bool ExchangeFor(link::SensorLink& link, std::uint8_t order, std::size_t bytes) {
-    return Succeeded(link.Exchange(order, 0)) && link.ReplyData().size() >= bytes;
+    return Succeeded(link.Exchange(order, 0)) && link.ReplyHolds(bytes);
 }
 
 // A close of the window ends the wait at once; that is a stop, not a failed line.

@@ -64,11 +64,15 @@ int SimProcess::Stop() {
 }
 
 QString CtlRun::LastErrLine() const {
+    return ErrLineFromEnd(0);
+}
+
+QString CtlRun::ErrLineFromEnd(int back) const {
     QString text = QString::fromUtf8(err);
     if (text.endsWith('\n')) {
         text.chop(1);
     }
-    return text.section('\n', -1);
+    return text.section('\n', -1 - back, -1 - back);
 }
 
 namespace {

@@ -49,6 +49,8 @@ struct CtlRun {
 
     // The last line on stderr, without its line end.
     QString LastErrLine() const;
+    // The line `back` lines before the last one on stderr (0: the last).
+    QString ErrLineFromEnd(int back) const;
 };
 
 CtlRun RunCtl(const QStringList& args, int timeoutMs = 60000);
