@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test through ctest; then builds
-# the core and its tests once more with address and undefined-behaviour sanitizers.
+# the core and its tests once more with address and undefined-behaviour sanitizers, and the
+# soak run with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,3 +16,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON -DKORVO_WITH_QT=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The soak run in short: the panel and korvo-ctl under a fault schedule, with the sanitizers
+# watching the whole program (the panel included), so only what it needs is built here.
+cmake -S . -B build-soak -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON
+cmake --build build-soak -j "$jobs" --target soak
+ctest --test-dir build-soak --output-on-failure -j "$jobs" -L soak

@@ -17,6 +17,16 @@ constexpr int kExitFailed = 1;
 // Short runs: most end by a fault, and the last one ends by itself soon after the soak.
 constexpr long kSamplesPerRun = 1000;
 
+// korvo-ctl's cause line: "Cause: " and the failure's words, with the request's order after.
+QString CauseInLine(QString line) {
+    static const QRegularExpression order(QStringLiteral(" \\(order \\d+\\)$"));
+    const QString prefix = QStringLiteral("Cause: ");
+    if (!line.startsWith(prefix)) {
+        return {};
+    }
+    return line.mid(prefix.size()).remove(order);
+}
+
 } // namespace
 
 CtlDriver::CtlDriver(QString program, QString folder, int port, SoakTally& tally)
@@ -53,8 +63,7 @@ void CtlDriver::Launch() {
 }
 
 void CtlDriver::TakeRows(const QStringList& lines, bool failed) {
-    const QString file =
-        QDir(folder_).filePath(QStringLiteral("ctl-%1.dat").arg(figures_.runs));
+    const QString file = QDir(folder_).filePath(QStringLiteral("ctl-%1.dat").arg(figures_.runs));
     const RecorderRows rows = CountRecorderRows(file.toStdString());
     figures_.rowsCounted += rows.rows;
     figures_.malformedRows += rows.malformed;
@@ -90,9 +99,10 @@ void CtlDriver::Finished(int exitCode, QProcess::ExitStatus status) {
             collectFaults();
         }
         ReportedFailure reported;
-        reported.failure = FailureFromText(lines[lines.size() - 2].toStdString());
+        reported.failure = FailureFromText(CauseInLine(lines[lines.size() - 2]).toStdString());
         reported.statusText = lines.back().toStdString();
-        tally_.Reported(reported);
+        // korvo-ctl talks TCP to its simulator; a failed measurement says so.
+        tally_.Reported(reported, "TCP-Server-error!");
     }
     if (!finishing_) {
         relaunch_.start();

@@ -13,7 +13,6 @@
 
 namespace korvo::soak {
 
-
 class CtlDriver : public QObject {
   public:
     CtlDriver(QString program, QString folder, int port, SoakTally& tally);

@@ -3,6 +3,7 @@
 #include "app/handlers/recorder_page.h"
 #include "params/app_settings.h"
 #include "platform/ui_pause.h"
+#include "recorder/recording_end.h"
 #include "ui/panel_set.h"
 
 #include <QDir>
@@ -39,12 +40,48 @@ bool PanelDriver::Start(const QString& folder, bool tcp, int port, const QString
     return app_->Load() && app_->Start() == 1;
 }
 
-TransferEnd PanelDriver::RunTransfer() {
-    app_->panels().PANEL().BTNRun->click();
+TransferEnd PanelDriver::Ended() {
     TransferEnd end;
     end.failed = app_->context().access.transferState() == measure::TransferState::Failed;
     end.failure = app_->state().link.LastFailure();
     end.mainStatus = app_->panels().PANEL().statusLine->text();
+    return end;
+}
+
+TransferEnd PanelDriver::RunTransfer() {
+    QPushButton* start = app_->panels().PANEL().BTNRun;
+    if (!start->isEnabled()) {
+        TransferEnd refused;
+        refused.started = false;
+        return refused;
+    }
+    start->click();
+    TransferEnd end = Ended();
+    end.expectedFailureStatus = QStringLiteral("Timeout RS232 Line!");
+    return end;
+}
+
+TransferEnd PanelDriver::RunRecording(const QString& path) {
+    app_->state().recorderFile = path;
+    Ui::RecorderPanel& r = app_->panels().RecorderPanel();
+    r.NEDITRecSamples->setValue(r.NEDITRecSamples->maximum());
+    r.NEDITRecTime->setValue(0.2);
+    app_->panels().PANEL().BTNStop->click();
+    if (!r.CBTNStartRecord->isEnabled()) {
+        TransferEnd refused;
+        refused.started = false;
+        return refused;
+    }
+    r.CBTNStartRecord->click();
+    TransferEnd end = Ended();
+    const app::MainRecording& recording = app::RecordingOf(app_->context());
+    const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
+    const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;
+    rowsWritten_ += static_cast<long>(written);
+    rowsFailed_ += static_cast<long>(failed);
+    end.expectedFailureStatus = QStringLiteral("Timeout RS232 Line! ") +
+                                QString::fromStdString(recorder::RecordingClosingText(
+                                    recorder::RecordingEnd::Stopped, written, failed));
     return end;
 }
 
@@ -71,28 +108,6 @@ bool PanelDriver::Reconnect(int attempts) {
         platform::PauseKeepingUiAlive(1.0);
     }
     return false;
-}
-
-void PanelDriver::StartRecording(const QString& path) {
-    app_->state().recorderFile = path;
-    Ui::RecorderPanel& r = app_->panels().RecorderPanel();
-    r.NEDITRecSamples->setValue(r.NEDITRecSamples->maximum());
-    r.NEDITRecTime->setValue(1.0);
-    r.CBTNStartRecord->click();
-}
-
-void PanelDriver::StopRecording() {
-    app::StopMainRecording(app_->context());
-}
-
-long PanelDriver::recorderRowsWritten() {
-    const app::MainRecording& recording = app::RecordingOf(app_->context());
-    return recording.writer ? static_cast<long>(recording.writer->rowsAppended()) : 0;
-}
-
-long PanelDriver::recorderRowsFailed() {
-    const app::MainRecording& recording = app::RecordingOf(app_->context());
-    return recording.writer ? static_cast<long>(recording.writer->rowsFailed()) : 0;
 }
 
 } // namespace korvo::soak

@@ -22,9 +22,11 @@ class SilentPopups final : public app::Popups {
 };
 
 struct TransferEnd {
+    bool started = true; // false: the start button was dimmed, nothing ran
     bool failed = false;
     link::LinkFailure failure;
     QString mainStatus;
+    QString expectedFailureStatus; // what the status line must say after a failure
 };
 
 class PanelDriver {
@@ -34,6 +36,10 @@ class PanelDriver {
 
     // START; returns when the transfer has ended (failed, or stopped by Stop()).
     TransferEnd RunTransfer();
+    // STOP (which the recorder page's start waits for after a failed transfer), then START on
+    // the recorder page: a recording into `path` (appended), five rows a second, with the
+    // measurement transfer it runs; returns when both have ended.
+    TransferEnd RunRecording(const QString& path);
     // STOP, as pressed while the transfer runs.
     void Stop();
     bool TransferRunning();
@@ -42,14 +48,15 @@ class PanelDriver {
     // apart), then Accept. True once the panel can measure again.
     bool Reconnect(int attempts);
 
-    // The recording of the recorder page into `path`, one row per second; started while a
-    // transfer runs, ended at the end of the soak.
-    void StartRecording(const QString& path);
-    void StopRecording();
-    long recorderRowsWritten();
-    long recorderRowsFailed();
+    // Over all recordings so far, as the recorder counted them.
+    long recorderRowsWritten() const { return rowsWritten_; }
+    long recorderRowsFailed() const { return rowsFailed_; }
 
   private:
+    TransferEnd Ended();
+
+    long rowsWritten_ = 0;
+    long rowsFailed_ = 0;
     SilentPopups popups_;
     std::unique_ptr<app::Application> app_;
 };

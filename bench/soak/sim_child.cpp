@@ -16,11 +16,14 @@ constexpr int kStopWaitMs = 5000;
 
 SimChild::SimChild(QString program, QString folder, QStringList args, bool tcp)
     : program_(std::move(program)), folder_(std::move(folder)), args_(std::move(args)), tcp_(tcp) {
-    QObject::connect(&process_, &QProcess::finished, [this](int, QProcess::ExitStatus status) {
-        if (!stopping_ || status == QProcess::CrashExit) {
-            ++unexpectedEnds_;
-        }
-    });
+    // Stopped, the simulator ends with status 0; anything else (a crash, a sanitizer's report)
+    // is the soak's to count.
+    QObject::connect(&process_, &QProcess::finished,
+                     [this](int exitCode, QProcess::ExitStatus status) {
+                         if (!stopping_ || status == QProcess::CrashExit || exitCode != 0) {
+                             ++unexpectedEnds_;
+                         }
+                     });
 }
 
 SimChild::~SimChild() {

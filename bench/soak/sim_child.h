@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace korvo::soak {
@@ -19,6 +20,8 @@ class SimChild {
 
     // The first start takes a free port; later ones the same port or link path.
     bool Start();
+    // Pacing and fault options for the next start.
+    void SetArgs(QStringList args) { args_ = std::move(args); }
     // Ends the simulator (its pseudo-terminal and link path vanish with it).
     void Stop();
     bool Running() const { return process_.state() == QProcess::Running; }

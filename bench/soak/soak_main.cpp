@@ -3,13 +3,12 @@
 // what an operator would do. Prints what happened and exits 1 when a fault and its reported
 // failure do not pair up, a request overlapped another, a program crashed or the recorder
 // files do not hold the rows their writers counted. Leaks are the sanitizer build's to report.
+#include "platform/ui_pause.h"
 #include "soak/ctl_driver.h"
 #include "soak/panel_driver.h"
 #include "soak/recorder_rows.h"
 #include "soak/sim_child.h"
 #include "soak/soak_report.h"
-
-#include "platform/ui_pause.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -90,13 +89,21 @@ std::optional<SoakOptions> ParseOptions(const QStringList& arguments) {
     return o;
 }
 
-QStringList SimArgs(const SoakOptions& o, bool tcp) {
-    const QString kinds = tcp ? QStringLiteral("late,header-crc,data-crc,error,short,close")
-                              : QStringLiteral("late,header-crc,data-crc,error,short");
+// The kinds in turn, beginning `first` places into the list: a restarted simulator goes on
+// where the last one stopped, so short runs between restarts still meet every kind.
+QStringList SimArgs(const SoakOptions& o, bool tcp, long first) {
+    QStringList kinds = {QStringLiteral("late"), QStringLiteral("header-crc"),
+                         QStringLiteral("data-crc"), QStringLiteral("error"),
+                         QStringLiteral("short")};
+    if (tcp) {
+        kinds << QStringLiteral("close");
+    }
+    const qsizetype shift = static_cast<qsizetype>(first % kinds.size());
+    kinds = kinds.mid(shift) + kinds.mid(0, shift);
     return {QStringLiteral("--baud"),        QString::number(o.baud),
             QStringLiteral("--fault-every"), QString::number(o.faultEvery),
             QStringLiteral("--fault-on"),    QStringLiteral("8"),
-            QStringLiteral("--fault-kinds"), kinds};
+            QStringLiteral("--fault-kinds"), kinds.join(QLatin1Char(','))};
 }
 
 long ResidentKiB() {
@@ -112,10 +119,13 @@ long ResidentKiB() {
     return -1;
 }
 
-void TakeFaults(SimChild& sim, SoakTally& tally) {
-    for (const InjectedFault fault : sim.TakeScheduledFaults()) {
+// The faults the simulator logged since the last look; returns how many.
+long TakeFaults(SimChild& sim, SoakTally& tally) {
+    const std::vector<InjectedFault> faults = sim.TakeScheduledFaults();
+    for (const InjectedFault fault : faults) {
         tally.Injected(fault);
     }
+    return static_cast<long>(faults.size());
 }
 
 } // namespace
@@ -136,8 +146,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(panelFolder);
     QDir().mkpath(ctlFolder);
 
-    SimChild panelSim(o.sim, panelFolder, SimArgs(o, o.tcp), o.tcp);
-    SimChild ctlSim(o.sim, ctlFolder, SimArgs(o, true), true);
+    SimChild panelSim(o.sim, panelFolder, SimArgs(o, o.tcp, 0), o.tcp);
+    SimChild ctlSim(o.sim, ctlFolder, SimArgs(o, true, 0), true);
     PanelDriver panel;
     if (!panelSim.Start() || !ctlSim.Start() ||
         !panel.Start(panelFolder, o.tcp, panelSim.port(), panelSim.linkPath())) {
@@ -147,9 +157,8 @@ int main(int argc, char** argv) {
     }
     SoakRun run;
     run.residentStartKiB = ResidentKiB();
-    SoakTally panelTally("Timeout RS232 Line!");
-    // korvo-ctl always talks TCP to its simulator.
-    SoakTally ctlTally("TCP-Server-error!");
+    SoakTally panelTally;
+    SoakTally ctlTally;
     CtlDriver ctl(o.ctl, ctlFolder, ctlSim.port(), ctlTally);
     ctl.collectFaults = [&] { TakeFaults(ctlSim, ctlTally); };
     ctl.Begin();
@@ -166,9 +175,7 @@ int main(int argc, char** argv) {
         }
     });
     end.start(static_cast<int>(o.seconds * 1000.0));
-    QTimer::singleShot(1000, [&] {
-        panel.StartRecording(QDir(panelFolder).filePath(QStringLiteral("RECORD.DAT")));
-    });
+    const QString recorderFile = QDir(panelFolder).filePath(QStringLiteral("RECORD.DAT"));
     QTimer::singleShot(60000, [&] { run.residentMinuteKiB = ResidentKiB(); });
 
     // The external fault comes half a second into a run that began after a scheduled fault,
@@ -182,21 +189,32 @@ int main(int argc, char** argv) {
         }
     });
     double lastExternal = 0.0;
+    long panelFaultsSeen = 0;
     while (!ending) {
         const double now = clock.elapsed() / 1000.0;
         if (now - lastExternal >= o.restartEvery) {
             lastExternal = now;
             externalFault.start(500);
         }
-        const TransferEnd transfer = panel.RunTransfer();
+        // Every other run is a recording on the recorder page, which runs the transfer itself.
+        const bool recording = run.panelRuns % 2 == 1;
+        const TransferEnd transfer =
+            recording ? panel.RunRecording(recorderFile) : panel.RunTransfer();
         externalFault.stop();
         ++run.panelRuns;
-        TakeFaults(panelSim, panelTally);
+        panelFaultsSeen += TakeFaults(panelSim, panelTally);
+        if (!transfer.started) {
+            ++run.refusedStarts;
+            platform::PauseKeepingUiAlive(1.0);
+            continue;
+        }
         if (!transfer.failed) {
             continue; // stopped at the end
         }
-        panelTally.Reported({transfer.failure, transfer.mainStatus.toStdString()});
+        panelTally.Reported({transfer.failure, transfer.mainStatus.toStdString()},
+                            transfer.expectedFailureStatus.toStdString());
         if (!panelSim.Running()) {
+            panelSim.SetArgs(SimArgs(o, o.tcp, panelFaultsSeen));
             // A pseudo-terminal that vanished comes back a moment later.
             platform::PauseKeepingUiAlive(o.tcp ? 0.2 : 2.0);
             if (!panelSim.Start()) {
@@ -212,8 +230,10 @@ int main(int argc, char** argv) {
         // The operator reads the line, and a late reply comes and goes meanwhile.
         platform::PauseKeepingUiAlive(2.0);
     }
-    panel.StopRecording();
     ctl.Finish();
+    // Stopped here, not at exit, so that how they ended is part of the figures.
+    panelSim.Stop();
+    ctlSim.Stop();
     TakeFaults(panelSim, panelTally);
     TakeFaults(ctlSim, ctlTally);
     panelTally.Close();
@@ -226,8 +246,7 @@ int main(int argc, char** argv) {
     run.simUnexpectedEnds = panelSim.unexpectedEnds() + ctlSim.unexpectedEnds();
     run.panelRowsWritten = panel.recorderRowsWritten();
     run.panelRowsFailed = panel.recorderRowsFailed();
-    const RecorderRows rows =
-        CountRecorderRows(QDir(panelFolder).filePath(QStringLiteral("RECORD.DAT")).toStdString());
+    const RecorderRows rows = CountRecorderRows(recorderFile.toStdString());
     run.panelRowsCounted = rows.rows;
     run.panelRowsMalformed = rows.malformed;
     run.ctl = ctl.figures();

@@ -41,9 +41,9 @@ bool RowsAddUp(long written, long counted, long malformed) {
 } // namespace
 
 bool SoakPassed(const SoakRun& run, const SoakTally& panel, const SoakTally& ctl) {
-    return panel.Balanced() && ctl.Balanced() && run.overlaps == 0 &&
-           run.simUnexpectedEnds == 0 && run.simStartFailures == 0 &&
-           run.reconnectFailures == 0 && run.ctl.crashes == 0 && run.ctl.runsWithoutCount == 0 &&
+    return panel.Balanced() && ctl.Balanced() && run.overlaps == 0 && run.simUnexpectedEnds == 0 &&
+           run.simStartFailures == 0 && run.reconnectFailures == 0 && run.refusedStarts == 0 &&
+           run.ctl.crashes == 0 && run.ctl.runsWithoutCount == 0 &&
            RowsAddUp(run.panelRowsWritten, run.panelRowsCounted, run.panelRowsMalformed) &&
            RowsAddUp(run.ctl.rowsWritten, run.ctl.rowsCounted, run.ctl.malformedRows);
 }
@@ -52,21 +52,25 @@ bool PrintSoakReport(std::FILE* out, bool tcp, const SoakRun& run, const SoakTal
                      const SoakTally& ctl) {
     std::fprintf(out, "soak: %.0f s, panel over %s, korvo-ctl over TCP\n", run.seconds,
                  tcp ? "TCP" : "a pseudo-terminal");
-    std::fprintf(out, "panel: %ld cycles in %ld transfers, %ld failed restarts of the simulator, "
-                      "%ld failed reconnects\n",
-                 run.panelCycles, run.panelRuns, run.simStartFailures, run.reconnectFailures);
+    std::fprintf(out,
+                 "panel: %ld cycles in %ld transfers, %ld failed restarts of the simulator, "
+                 "%ld failed reconnects, %ld dimmed starts\n",
+                 run.panelCycles, run.panelRuns, run.simStartFailures, run.reconnectFailures,
+                 run.refusedStarts);
     PrintInjected(out, panel);
     PrintReported(out, panel);
-    std::fprintf(out, "  recorder rows written %ld, counted in the file %ld, malformed %ld, "
-                      "not written %ld\n",
+    std::fprintf(out,
+                 "  recorder rows written %ld, counted in the file %ld, malformed %ld, "
+                 "not written %ld\n",
                  run.panelRowsWritten, run.panelRowsCounted, run.panelRowsMalformed,
                  run.panelRowsFailed);
     std::fprintf(out, "korvo-ctl record: %ld cycles in %ld runs (%ld completed), %ld crashed\n",
                  run.ctlCycles, run.ctl.runs, run.ctl.completedRuns, run.ctl.crashes);
     PrintInjected(out, ctl);
     PrintReported(out, ctl);
-    std::fprintf(out, "  recorder rows written %ld, counted in the files %ld, malformed %ld, "
-                      "runs without a count %ld\n",
+    std::fprintf(out,
+                 "  recorder rows written %ld, counted in the files %ld, malformed %ld, "
+                 "runs without a count %ld\n",
                  run.ctl.rowsWritten, run.ctl.rowsCounted, run.ctl.malformedRows,
                  run.ctl.runsWithoutCount);
     std::fprintf(out, "overlapping requests %ld; simulator ends not caused by the soak %ld\n",

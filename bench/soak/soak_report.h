@@ -9,9 +9,9 @@ namespace korvo::soak {
 struct CtlFigures {
     long runs = 0;
     long completedRuns = 0;
-    long crashes = 0;          // killed by a signal, or an exit status other than 0 and 1
-    long rowsWritten = 0;      // as korvo-ctl reported them
-    long rowsCounted = 0;      // as the files hold them
+    long crashes = 0;     // killed by a signal, or an exit status other than 0 and 1
+    long rowsWritten = 0; // as korvo-ctl reported them
+    long rowsCounted = 0; // as the files hold them
     long malformedRows = 0;
     long runsWithoutCount = 0; // a failed run that did not say how many rows it kept
 };
@@ -25,6 +25,7 @@ struct SoakRun {
     long simUnexpectedEnds = 0;
     long simStartFailures = 0;
     long reconnectFailures = 0;
+    long refusedStarts = 0; // a start button the operator found dimmed
     long panelRowsWritten = 0;
     long panelRowsFailed = 0;
     long panelRowsCounted = 0;

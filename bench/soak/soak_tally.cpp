@@ -72,7 +72,7 @@ ExpectedFailure ExpectedFailureFor(InjectedFault fault) {
 }
 
 link::LinkFailure FailureFromText(std::string_view text) {
-    constexpr std::uint8_t kLastCause = static_cast<std::uint8_t>(FailureCause::NotConnected);
+    constexpr std::uint8_t kLastCause = static_cast<std::uint8_t>(FailureCause::ReplyTooLong);
     for (std::uint8_t c = 1; c <= kLastCause; ++c) {
         link::LinkFailure failure;
         failure.cause = static_cast<FailureCause>(c);
@@ -92,7 +92,7 @@ void SoakTally::Injected(InjectedFault fault) {
     pending_.push_back(fault);
 }
 
-void SoakTally::Reported(const ReportedFailure& reported) {
+void SoakTally::Reported(const ReportedFailure& reported, std::string_view expectedStatus) {
     ++reportedTotal_;
     ++reportedByCause_[static_cast<std::size_t>(reported.failure.cause) % reportedByCause_.size()];
     if (pending_.empty()) {
@@ -105,9 +105,9 @@ void SoakTally::Reported(const ReportedFailure& reported) {
     const bool causeRight = reported.failure.cause == expected.cause &&
                             (expected.cause != FailureCause::ErrorReply ||
                              reported.failure.errorCode == expected.errorCode);
-    if (!causeRight || reported.statusText != statusText_) {
-        mismatches_.push_back("fault " + std::string(InjectedFaultName(fault)) +
-                              " reported as " + Describe(reported));
+    if (!causeRight || reported.statusText != expectedStatus) {
+        mismatches_.push_back("fault " + std::string(InjectedFaultName(fault)) + " reported as " +
+                              Describe(reported));
     }
 }
 

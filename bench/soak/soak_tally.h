@@ -48,12 +48,10 @@ struct ReportedFailure {
 
 class SoakTally {
   public:
-    // `statusText`: the specified text every failure of this run must end with.
-    explicit SoakTally(std::string statusText) : statusText_(std::move(statusText)) {}
-
     void Injected(InjectedFault fault);
-    // Pairs the failure with the oldest fault still unpaired; anything else is a mismatch.
-    void Reported(const ReportedFailure& reported);
+    // Pairs the failure with the oldest fault still unpaired; a wrong cause, a status text
+    // other than `expectedStatus` or a failure without a fault is a mismatch.
+    void Reported(const ReportedFailure& reported, std::string_view expectedStatus);
     // Faults still waiting for their failure count as mismatches from here on.
     void Close();
 
@@ -66,7 +64,6 @@ class SoakTally {
     bool Balanced() const { return mismatches_.empty() && pending_.empty(); }
 
   private:
-    std::string statusText_;
     std::deque<InjectedFault> pending_;
     std::array<long, kInjectedFaultKinds> injected_{};
     std::array<long, 16> reportedByCause_{};

@@ -156,6 +156,8 @@ TEST_F(CtlFileTest, ARecordingCutShortKeepsTheRowsSoFar) {
     const QByteArray rows = file.mid(file.indexOf("VAL-PIX\r\n") + 9);
     EXPECT_EQ(rows.count("\r\n"), 2) << file.toStdString();
     EXPECT_TRUE(rows.endsWith("\r\n"));
+    // The count of the rows kept, for whoever restarts the recording.
+    EXPECT_TRUE(run.err.contains("SAMPLES: 2\n")) << run.err.constData();
 }
 
 TEST_F(CtlFileTest, RecordWritesNoFileWhenTheHeaderSourcesCannotBeRead) {

@@ -17,8 +17,7 @@ using link::FailureCause;
 
 constexpr const char* kStatus = "Timeout RS232 Line!";
 
-ReportedFailure Failure(FailureCause cause, std::uint16_t code = 0,
-                        std::string status = kStatus) {
+ReportedFailure Failure(FailureCause cause, std::uint16_t code = 0, std::string status = kStatus) {
     ReportedFailure r;
     r.failure.cause = cause;
     r.failure.errorCode = code;
@@ -40,10 +39,10 @@ TEST(SoakTally, EachFaultPairsWithItsOwnCause) {
         {InjectedFault::SimRestart, Failure(FailureCause::ServerClosed)},
         {InjectedFault::PtyGone, Failure(FailureCause::DeviceGone)},
     };
-    SoakTally tally(kStatus);
+    SoakTally tally;
     for (const auto& c : cases) {
         tally.Injected(c.fault);
-        tally.Reported(c.reported);
+        tally.Reported(c.reported, kStatus);
     }
     tally.Close();
     EXPECT_TRUE(tally.Balanced()) << tally.mismatches().front();
@@ -70,12 +69,12 @@ TEST(SoakTally, WrongCauseCodeStatusOrAnUnpairedSideIsAMismatch) {
          {Failure(FailureCause::DataCrc), Failure(FailureCause::NoReply)}},
     };
     for (const auto& c : cases) {
-        SoakTally tally(kStatus);
+        SoakTally tally;
         for (const InjectedFault f : c.faults) {
             tally.Injected(f);
         }
         for (const ReportedFailure& r : c.failures) {
-            tally.Reported(r);
+            tally.Reported(r, kStatus);
         }
         tally.Close();
         EXPECT_FALSE(tally.Balanced()) << c.name;
@@ -94,9 +93,9 @@ TEST(SoakTally, ScheduledFaultsAreReadFromTheSimulatorsLogLines) {
 }
 
 TEST(SoakTally, FailureTextsReadBackToTheirCause) {
-    for (const auto cause : {FailureCause::NoReply, FailureCause::HeaderCrc, FailureCause::DataCrc,
-                             FailureCause::ShortReply, FailureCause::ServerClosed,
-                             FailureCause::DeviceGone}) {
+    for (const auto cause :
+         {FailureCause::NoReply, FailureCause::HeaderCrc, FailureCause::DataCrc,
+          FailureCause::ShortReply, FailureCause::ServerClosed, FailureCause::DeviceGone}) {
         link::LinkFailure failure;
         failure.cause = cause;
         EXPECT_EQ(FailureFromText(link::DescribeFailure(failure)).cause, cause);
@@ -117,7 +116,9 @@ class RecorderRowsTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    static std::string Header() { return "Date:\t01-02-2026\r\n" + std::string(recorder::kRecorderColumnLine); }
+    static std::string Header() {
+        return "Date:\t01-02-2026\r\n" + std::string(recorder::kRecorderColumnLine);
+    }
 
     korvo::testing::TempDir dir;
 };
@@ -149,7 +150,7 @@ TEST_F(RecorderRowsTest, CountsRowsOfEveryRecordingAndFlagsTornOnes) {
 }
 
 TEST(SoakReport, PassesOnlyWhenEverythingAddsUp) {
-    SoakTally balanced(kStatus);
+    SoakTally balanced;
     SoakRun good;
     good.panelRowsWritten = good.panelRowsCounted = 60;
     good.ctl.rowsWritten = good.ctl.rowsCounted = 5000;
@@ -162,6 +163,7 @@ TEST(SoakReport, PassesOnlyWhenEverythingAddsUp) {
         {"simulator crash", [](SoakRun& r) { r.simUnexpectedEnds = 1; }},
         {"korvo-ctl crash", [](SoakRun& r) { r.ctl.crashes = 1; }},
         {"reconnect failed", [](SoakRun& r) { r.reconnectFailures = 1; }},
+        {"start dimmed", [](SoakRun& r) { r.refusedStarts = 1; }},
         {"panel row lost", [](SoakRun& r) { r.panelRowsCounted = 59; }},
         {"panel row torn", [](SoakRun& r) { r.panelRowsMalformed = 1; }},
         {"ctl row lost", [](SoakRun& r) { r.ctl.rowsCounted = 4999; }},
@@ -172,7 +174,7 @@ TEST(SoakReport, PassesOnlyWhenEverythingAddsUp) {
         c.spoil(run);
         EXPECT_FALSE(SoakPassed(run, balanced, balanced)) << c.name;
     }
-    SoakTally unbalanced(kStatus);
+    SoakTally unbalanced;
     unbalanced.Injected(InjectedFault::Late);
     EXPECT_FALSE(SoakPassed(good, unbalanced, balanced));
     EXPECT_FALSE(SoakPassed(good, balanced, unbalanced));

@@ -105,6 +105,8 @@ int RunRecord(Session& s, const RecordRequest& request) {
             s.Pause(static_cast<double>(waitMs) / 1000.0);
         }
         if (!Succeeded(link::RequestMeasurement(s.Link(), s.measurement))) {
+            // The rows taken before the line failed are in the file; say how many.
+            s.Note(recorder::RecordingCountsText(writer.rowsAppended(), writer.rowsFailed()));
             return kExitFailed;
         }
         if (!writer.AppendRow(s.measurement) && writer.WriteFailing()) {
