@@ -1,0 +1,172 @@
+// How closely korvo-sim's paced mode follows an 8N1 line, seen by a plain client on TCP and on
+// the pty: the time from the start of the request's write to the last reply byte read, against
+// the line's time for request and reply back to back, and the earliest any piece came against
+// the moment its last byte could have been clocked out. Prints figures only.
+//
+//   sim_pace_bench [--sim PATH] [--exchanges N]
+#if __has_include(<QCoreApplication>)
+
+#include "bench_support.h"
+#include "link/orders.h"
+#include "measure/measurement_frame.h"
+#include "measure/video_frame.h"
+#include "sim/frame_codec.h"
+#include "sim/reply_clocking.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace korvo;
+
+constexpr double kReplyTimeoutSeconds = 5.0;
+
+int ConnectTcp(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
+int OpenPty(const QString& path) {
+    const int fd = open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    if (fd >= 0 && tcgetattr(fd, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+    }
+    return fd;
+}
+
+struct Summary {
+    int exchanges = 0;
+    int incomplete = 0;
+    double lineSeconds = 0.0;
+    double meanLateness = 0.0;
+    double worstLateness = 0.0;
+    double earliestMargin = 1e9;
+    std::size_t earlyPieces = 0;
+    double meanPieces = 0.0;
+};
+
+void Add(Summary& s, const sim::ClockedExchange& exchange, double byteSeconds) {
+    if (!exchange.Complete()) {
+        ++s.incomplete;
+        return;
+    }
+    const sim::PacingVerdict v = sim::JudgePacing(exchange, byteSeconds);
+    ++s.exchanges;
+    s.lineSeconds = v.lineSeconds;
+    s.meanLateness += v.lateness;
+    s.worstLateness = s.exchanges == 1 ? v.lateness : std::max(s.worstLateness, v.lateness);
+    s.earliestMargin = std::min(s.earliestMargin, v.earliestMargin);
+    s.earlyPieces += v.earlyPieces;
+    s.meanPieces += static_cast<double>(exchange.pieces.size());
+}
+
+struct Case {
+    bool tcp;
+    int baud;
+    std::uint8_t order;
+    std::size_t replyBytes;
+    int exchanges;
+};
+
+void Run(const QString& simPath, const Case& c) {
+    bench::Sim sim;
+    const char* const kind = c.tcp ? "TCP" : "pty";
+    if (!sim.Start(simPath, c.tcp, c.baud)) {
+        std::printf("%-4s %7d  (korvo-sim did not start)\n", kind, c.baud);
+        return;
+    }
+    const int fd = c.tcp ? ConnectTcp(sim.where().toInt()) : OpenPty(sim.where());
+    if (fd < 0) {
+        std::printf("%-4s %7d  (cannot open %s)\n", kind, c.baud, qPrintable(sim.where()));
+        return;
+    }
+    const std::vector<std::uint8_t> request = sim::EncodeFrame(c.order, 0);
+    const double byteSeconds = 10.0 / c.baud;
+    Summary s;
+    for (int i = 0; i < c.exchanges; ++i) {
+        Add(s, sim::ClockExchange(fd, request, c.replyBytes, kReplyTimeoutSeconds), byteSeconds);
+    }
+    close(fd);
+    if (s.exchanges == 0) {
+        std::printf("%-4s %7d  (no complete reply)\n", kind, c.baud);
+        return;
+    }
+    std::printf("%-4s %7d %6zu %5d %10.3f %+9.3f %+9.3f %10.1f %6zu %7.1f %s\n", kind, c.baud,
+                c.replyBytes, s.exchanges, s.lineSeconds * 1e3,
+                100.0 * s.meanLateness / s.exchanges, 100.0 * s.worstLateness,
+                s.earliestMargin * 1e6, s.earlyPieces, s.meanPieces / s.exchanges,
+                s.incomplete > 0 ? qPrintable(QString(" (%1 incomplete)").arg(s.incomplete)) : "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString simPath = QCoreApplication::applicationDirPath() + "/../tools/sim/korvo-sim";
+    int exchanges = 0; // 0: about three seconds per case
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--sim" && i + 1 < args.size()) {
+            simPath = args[++i];
+        } else if (args[i] == "--exchanges" && i + 1 < args.size()) {
+            exchanges = args[++i].toInt();
+        }
+    }
+    const std::size_t measurement = 8 + measure::MeasurementFrame::kSize;
+    const std::size_t video = 8 + measure::VideoFrame::kSize;
+    const auto count = [&](int baud, std::size_t reply) {
+        return exchanges > 0 ? exchanges
+                             : std::max(10, static_cast<int>(3.0 * baud / 10.0 / (8 + reply)));
+    };
+    std::printf("korvo-sim paced like 8N1, seen by a plain client (simulator %s)\n",
+                qPrintable(simPath));
+    std::printf("late: (request write start -> last reply byte read) / line time - 1\n");
+    std::printf("margin: earliest piece read minus the moment its last byte leaves the line "
+                "(negative: early)\n\n");
+    std::printf("link    baud  reply  exch    line ms  mean late worst late  margin us  early "
+                "pieces\n");
+    for (const bool tcp : {true, false}) {
+        for (const int baud : {9600, 115200}) {
+            Run(simPath,
+                {tcp, baud, link::kOrderMeasurement, measurement, count(baud, measurement)});
+        }
+        Run(simPath, {tcp, 115200, link::kOrderVideo, video, count(115200, video)});
+    }
+    return 0;
+}
+
+#else
+
+#include <cstdio>
+
+// Built without the Qt platform layer (the core-only sanitizer tree): no simulator to start.
+int main() {
+    std::puts("sim_pace_bench needs Qt to start korvo-sim; configure with KORVO_WITH_QT=ON");
+    return 0;
+}
+
+#endif
