@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <numeric>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,8 +63,7 @@ struct Summary {
     int exchanges = 0;
     int incomplete = 0;
     double lineSeconds = 0.0;
-    double meanLateness = 0.0;
-    double worstLateness = 0.0;
+    std::vector<double> lateness;
     double earliestMargin = 1e9;
     std::size_t earlyPieces = 0;
     double meanPieces = 0.0;
@@ -77,8 +77,7 @@ void Add(Summary& s, const sim::ClockedExchange& exchange, double byteSeconds) {
     const sim::PacingVerdict v = sim::JudgePacing(exchange, byteSeconds);
     ++s.exchanges;
     s.lineSeconds = v.lineSeconds;
-    s.meanLateness += v.lateness;
-    s.worstLateness = s.exchanges == 1 ? v.lateness : std::max(s.worstLateness, v.lateness);
+    s.lateness.push_back(v.lateness);
     s.earliestMargin = std::min(s.earliestMargin, v.earliestMargin);
     s.earlyPieces += v.earlyPieces;
     s.meanPieces += static_cast<double>(exchange.pieces.size());
@@ -115,10 +114,13 @@ void Run(const QString& simPath, const Case& c) {
         std::printf("%-4s %7d  (no complete reply)\n", kind, c.baud);
         return;
     }
-    std::printf("%-4s %7d %6zu %5d %10.3f %+9.3f %+9.3f %10.1f %6zu %7.1f %s\n", kind, c.baud,
-                c.replyBytes, s.exchanges, s.lineSeconds * 1e3,
-                100.0 * s.meanLateness / s.exchanges, 100.0 * s.worstLateness,
-                s.earliestMargin * 1e6, s.earlyPieces, s.meanPieces / s.exchanges,
+    std::vector<double>& late = s.lateness;
+    std::sort(late.begin(), late.end());
+    const double mean = std::accumulate(late.begin(), late.end(), 0.0) / s.exchanges;
+    std::printf("%-4s %7d %6zu %5d %8.3f %+7.2f %+7.2f %+8.2f %9.1f %5zu %6.1f%s\n", kind, c.baud,
+                c.replyBytes, s.exchanges, s.lineSeconds * 1e3, 100.0 * mean,
+                100.0 * late[late.size() / 2], 100.0 * late.back(), s.earliestMargin * 1e6,
+                s.earlyPieces, s.meanPieces / s.exchanges,
                 s.incomplete > 0 ? qPrintable(QString(" (%1 incomplete)").arg(s.incomplete)) : "");
 }
 
@@ -147,7 +149,8 @@ int main(int argc, char** argv) {
     std::printf("late: (request write start -> last reply byte read) / line time - 1\n");
     std::printf("margin: earliest piece read minus the moment its last byte leaves the line "
                 "(negative: early)\n\n");
-    std::printf("link    baud  reply  exch    line ms  mean late worst late  margin us  early "
+    std::printf("                                  late %%, exchange            piece\n");
+    std::printf("link    baud  reply  exch  line ms    mean  median    worst margin us early "
                 "pieces\n");
     for (const bool tcp : {true, false}) {
         for (const int baud : {9600, 115200}) {

@@ -4,12 +4,18 @@
 // have been clocked out after that.
 #include "link/baud_rate.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace korvo::sim {
 
 inline constexpr double kBitsPerByte = 10.0;
+// A paced reply goes out in pieces of at least this many bytes (a UART's receive FIFO) and at
+// least this far apart, so a slow line does not wake the reader for every byte or two; the
+// last byte still goes exactly when it is due.
+inline constexpr std::size_t kSliceBytes = 16;
+inline constexpr double kMinSliceSeconds = 0.002;
 
 class LineSpeed {
   public:
@@ -52,6 +58,17 @@ inline std::size_t BytesDue(double start, double now, double byteSeconds, std::s
 // The moment reply byte `index` (0-based) has been clocked out.
 inline double ByteDoneTime(double start, std::size_t index, double byteSeconds) {
     return start + static_cast<double>(index + 1) * byteSeconds;
+}
+
+// When the next piece of a reply starting at `start` should be written, `written` of `total`
+// bytes being out by `now`: once a slice's worth is due and the last piece has had its time,
+// but never past the moment the reply's last byte is due. Never before the next byte is due.
+inline double NextSliceTime(double start, std::size_t written, std::size_t total,
+                            double byteSeconds, double now) {
+    const double end = ByteDoneTime(start, total - 1, byteSeconds);
+    const std::size_t sliceEnd = std::min(total, written + kSliceBytes);
+    const double sliceDue = ByteDoneTime(start, sliceEnd - 1, byteSeconds);
+    return std::min(std::max(sliceDue, now + kMinSliceSeconds), end);
 }
 
 } // namespace korvo::sim

@@ -9,9 +9,6 @@
 namespace korvo::sim {
 namespace {
 
-// Paced bytes go out in slices of at least this length, so a fast line does not cost one
-// wake-up per byte; the last byte still leaves no earlier than the line allows.
-constexpr double kMinSliceSeconds = 0.002;
 constexpr std::size_t kReadChunk = 4096;
 // A client that never pauses must not keep the loop from writing replies (or serving the other
 // channel): after this many chunks the loop gets control back and polls again.
@@ -211,9 +208,7 @@ std::optional<double> Session::Deadline(double now) const {
     if (now < out.start || out.byteSeconds <= 0.0) {
         return out.start;
     }
-    const double next = ByteDoneTime(out.start, out.written, out.byteSeconds);
-    const double end = ByteDoneTime(out.start, out.plan.bytes.size() - 1, out.byteSeconds);
-    return std::min(std::max(next, now + kMinSliceSeconds), end);
+    return NextSliceTime(out.start, out.written, out.plan.bytes.size(), out.byteSeconds, now);
 }
 
 } // namespace korvo::sim

@@ -2,15 +2,14 @@
 
 #include "sim/pty_port.h"
 #include "sim/session.h"
+#include "sim/sim_clock.h"
 #include "sim/tcp_listener.h"
+#include "sim/wake_timer.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <poll.h>
@@ -25,16 +24,6 @@ volatile std::sig_atomic_t g_stop = 0;
 void OnStopSignal(int) {
     g_stop = 1;
 }
-
-class SimClock {
-  public:
-    double Now() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // SIGINT and SIGTERM stay blocked except inside ppoll, so a signal can never slip in between
 // the check of the stop flag and the wait.
@@ -54,14 +43,6 @@ sigset_t InstallSignalHandlers() {
     sigdelset(&previous, SIGINT);
     sigdelset(&previous, SIGTERM);
     return previous;
-}
-
-timespec ToTimespec(double seconds) {
-    seconds = std::max(0.0, seconds);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds);
-    ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
-    return ts;
 }
 
 bool DumpXFlash(const SimDevice& device, const std::string& path) {
@@ -88,6 +69,7 @@ class Server {
 
     const SimOptions& options_;
     SimClock clock_;
+    WakeTimer timer_;
     RequestLog log_;
     SimDevice device_;
     FaultPlan faults_;
@@ -103,7 +85,7 @@ class Server {
 
 bool Server::OpenTransports() {
     std::string error;
-    if (!log_.Open(options_.logPath, error)) {
+    if (!timer_.Open(error) || !log_.Open(options_.logPath, error)) {
         std::fprintf(stderr, "korvo-sim: %s\n", error.c_str());
         return false;
     }
@@ -176,16 +158,21 @@ void Server::Loop(const sigset_t& waitMask) {
         }
         watch(tcpSession_.get());
         watch(ptySession_.get());
-        timespec timeout{};
         if (deadline) {
-            timeout = ToTimespec(*deadline - now);
+            timer_.ArmAt(clock_.Absolute(*deadline));
+        } else {
+            timer_.Disarm();
         }
-        const int rc = ppoll(fds.data(), fds.size(), deadline ? &timeout : nullptr, &waitMask);
+        fds.push_back({timer_.fd(), POLLIN, 0});
+        const int rc = ppoll(fds.data(), fds.size(), nullptr, &waitMask);
         if (rc < 0 && errno != EINTR) {
             std::perror("korvo-sim: ppoll");
             return;
         }
         now = clock_.Now();
+        if (rc > 0 && (fds.back().revents & POLLIN) != 0) {
+            timer_.Clear();
+        }
         const auto revents = [&](int fd) {
             for (const pollfd& p : fds) {
                 if (p.fd == fd) {
