@@ -15,14 +15,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <numeric>
-#include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -30,34 +24,6 @@ namespace {
 using namespace korvo;
 
 constexpr double kReplyTimeoutSeconds = 5.0;
-
-int ConnectTcp(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        return -1;
-    }
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    return fd;
-}
-
-int OpenPty(const QString& path) {
-    const int fd = open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios tio{};
-    if (fd >= 0 && tcgetattr(fd, &tio) == 0) {
-        cfmakeraw(&tio);
-        tcsetattr(fd, TCSANOW, &tio);
-    }
-    return fd;
-}
 
 struct Summary {
     int exchanges = 0;
@@ -98,7 +64,8 @@ void Run(const QString& simPath, const Case& c) {
         std::printf("%-4s %7d  (korvo-sim did not start)\n", kind, c.baud);
         return;
     }
-    const int fd = c.tcp ? ConnectTcp(sim.where().toInt()) : OpenPty(sim.where());
+    const int fd = c.tcp ? sim::ConnectLoopback(sim.where().toInt())
+                         : sim::OpenRawTerminal(sim.where().toStdString());
     if (fd < 0) {
         std::printf("%-4s %7d  (cannot open %s)\n", kind, c.baud, qPrintable(sim.where()));
         return;

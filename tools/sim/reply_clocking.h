@@ -5,9 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace korvo::sim {
+
+// The client's end, non-blocking: a loopback TCP connection with Nagle off, or the terminal in
+// raw mode. -1 when it cannot be opened.
+int ConnectLoopback(int port);
+int OpenRawTerminal(const std::string& path);
 
 struct ReplyPiece {
     double seconds = 0.0;       // read, counted from the start of the request's write
