@@ -211,4 +211,12 @@ std::optional<double> Session::Deadline(double now) const {
     return NextSliceTime(out.start, out.written, out.plan.bytes.size(), out.byteSeconds, now);
 }
 
+std::optional<double> Session::ReplyEnd() const {
+    if (fd_ < 0 || !current_ || current_->byteSeconds <= 0.0 || blockedOnWrite_) {
+        return std::nullopt;
+    }
+    const Outgoing& out = *current_;
+    return ByteDoneTime(out.start, out.plan.bytes.size() - 1, out.byteSeconds);
+}
+
 } // namespace korvo::sim

@@ -42,6 +42,9 @@ class Session {
     bool WantsWritable() const { return blockedOnWrite_; }
     // The next moment Advance has something to do, if any.
     std::optional<double> Deadline(double now) const;
+    // When the last byte of the paced reply being sent is due: the moment that ends the
+    // exchange for the client, the one deadline worth meeting to the microsecond.
+    std::optional<double> ReplyEnd() const;
     bool Busy() const;
 
   private:

@@ -21,6 +21,11 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
+// A wake-up from the timer comes tens of microseconds late on a busy machine. For the moment a
+// reply's last byte is due the loop wakes this much early and spins to it, so the exchange
+// ends when the line would end it; every other piece may come a little late.
+constexpr double kReplyEndLeadSeconds = 100e-6;
+
 void OnStopSignal(int) {
     g_stop = 1;
 }
@@ -142,14 +147,16 @@ void Server::Loop(const sigset_t& waitMask) {
         double now = clock_.Now();
         std::vector<pollfd> fds;
         std::optional<double> deadline;
+        bool replyEnd = false; // the deadline is the moment a reply's last byte is due
         const auto watch = [&](Session* s) {
             if (s == nullptr || !s->Attached()) {
                 return;
             }
             fds.push_back(
                 {s->fd(), static_cast<short>(POLLIN | (s->WantsWritable() ? POLLOUT : 0)), 0});
-            if (const auto d = s->Deadline(now)) {
-                deadline = deadline ? std::min(*deadline, *d) : *d;
+            if (const auto d = s->Deadline(now); d && (!deadline || *d < *deadline)) {
+                deadline = *d;
+                replyEnd = s->ReplyEnd() == *d;
             }
         };
         const bool listening = tcpSession_ && !tcpSession_->Attached();
@@ -159,7 +166,7 @@ void Server::Loop(const sigset_t& waitMask) {
         watch(tcpSession_.get());
         watch(ptySession_.get());
         if (deadline) {
-            timer_.ArmAt(clock_.Absolute(*deadline));
+            timer_.ArmAt(clock_.Absolute(*deadline - (replyEnd ? kReplyEndLeadSeconds : 0.0)));
         } else {
             timer_.Disarm();
         }
@@ -172,6 +179,9 @@ void Server::Loop(const sigset_t& waitMask) {
         now = clock_.Now();
         if (rc > 0 && (fds.back().revents & POLLIN) != 0) {
             timer_.Clear();
+            while (replyEnd && now < *deadline) {
+                now = clock_.Now();
+            }
         }
         const auto revents = [&](int fd) {
             for (const pollfd& p : fds) {
