@@ -61,6 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
         SliceCase{"AskedBeforeTheStart", 9600, 0, 68, -0.5, 16 * Byte(9600)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ArrivalCase {
+    const char* name;
+    double stamped;
+    double readAt;
+    double expected;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Arrival : public ::testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(Arrival, TakesTheStampOnlyBetweenTheBelievableAgeAndTheRead) {
+    const ArrivalCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(sim::StampedArrival(c.stamped, c.readAt), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimLinePace, Arrival,
+    ::testing::Values(ArrivalCase{"StampBeforeTheRead", 9.99995, 10.0, 9.99995},
+                      ArrivalCase{"StampAfterTheReadIsTheRead", 10.001, 10.0, 10.0},
+                      ArrivalCase{"StampTooOldIsTheBelievableAge", 9.0, 10.0,
+                                  10.0 - sim::kMaxStampAgeSeconds}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DeadlineCase {
     const char* name;
     std::int64_t origin;

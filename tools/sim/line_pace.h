@@ -43,6 +43,17 @@ inline double RequestCompleteTime(double firstByte, double lastByte, std::size_t
     return onLine > lastByte ? onLine : lastByte;
 }
 
+// A kernel receive time stamp older than this is not believed (the real-time clock it is taken
+// on may have been set meanwhile); the request then counts from a moment this close to its read.
+inline constexpr double kMaxStampAgeSeconds = 0.005;
+
+// When a request's first byte reached the sim: the kernel's time stamp, which is earlier than
+// the read that found it, but never later than that read nor more than the believable age
+// before it.
+inline double StampedArrival(double stamped, double readAt) {
+    return std::clamp(stamped, readAt - kMaxStampAgeSeconds, readAt);
+}
+
 // How many reply bytes have been fully clocked out by `now` for a reply starting at `start`.
 inline std::size_t BytesDue(double start, double now, double byteSeconds, std::size_t total) {
     if (now < start) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,10 +67,34 @@ void Session::NoteOverlap(const PlannedReply& incoming, double now) {
     log_.Write(now, responder_.channel(), text);
 }
 
+ssize_t Session::ReadChunk(std::uint8_t* into, std::size_t size, std::optional<double>& stamped) {
+    if (!isSocket_ || arrivalClock_ == nullptr) {
+        return read(fd_, into, size);
+    }
+    iovec data{into, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd_, &message, 0);
+    for (cmsghdr* c = n > 0 ? CMSG_FIRSTHDR(&message) : nullptr; c != nullptr;
+         c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            stamped = arrivalClock_->FromRealtime(stamp);
+        }
+    }
+    return n;
+}
+
 Session::Status Session::OnReadable(double now) {
     std::uint8_t buffer[kReadChunk];
     for (int chunk = 0; chunk < kChunksPerWakeup && fd_ >= 0; ++chunk) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        std::optional<double> stamped;
+        const ssize_t n = ReadChunk(buffer, sizeof buffer, stamped);
         if (n == 0) {
             return Status::Closed;
         }
@@ -80,6 +105,9 @@ Session::Status Session::OnReadable(double now) {
             return (errno == EAGAIN || errno == EWOULDBLOCK) ? Status::Open : Status::Closed;
         }
         for (PlannedReply& plan : responder_.Feed({buffer, static_cast<std::size_t>(n)}, now)) {
+            if (stamped && plan.requestFirstByte == now) {
+                plan.requestFirstByte = StampedArrival(*stamped, now);
+            }
             if (Busy()) {
                 NoteOverlap(plan, now);
             }

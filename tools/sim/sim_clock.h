@@ -16,6 +16,9 @@ class SimClock {
     SimClock();
     double Now() const;
     timespec Absolute(double seconds) const;
+    // A kernel time stamp on the real-time clock, on this clock. Rounded towards later: the
+    // real-time clock is read before the monotonic one.
+    double FromRealtime(const timespec& stamp) const;
 
   private:
     std::int64_t originNs_;

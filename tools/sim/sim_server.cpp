@@ -102,6 +102,7 @@ bool Server::OpenTransports() {
         tcpResponder_ = std::make_unique<Responder>(device_, faults_, log_, "tcp");
         tcpSession_ = std::make_unique<Session>(*tcpResponder_, speed_, log_, overlaps_,
                                                 options_.faults.closeAfter);
+        tcpSession_->StampArrivals(clock_);
         std::printf("TCP %s\n", listener_.BoundAddress().c_str());
     }
     if (options_.pty) {
