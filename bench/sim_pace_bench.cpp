@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -57,37 +59,54 @@ struct Case {
     int exchanges;
 };
 
-void Run(const QString& simPath, const Case& c) {
+// The simulator's own CPU time, counted once it has ended and been waited for.
+double ChildCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Empty when the simulator could not be reached; then `failure` says why.
+std::optional<Summary> Measure(const QString& simPath, const Case& c, QString& failure) {
     bench::Sim sim;
-    const char* const kind = c.tcp ? "TCP" : "pty";
     if (!sim.Start(simPath, c.tcp, c.baud)) {
-        std::printf("%-4s %7d  (korvo-sim did not start)\n", kind, c.baud);
-        return;
+        failure = "korvo-sim did not start";
+        return std::nullopt;
     }
     const int fd = c.tcp ? sim::ConnectLoopback(sim.where().toInt())
                          : sim::OpenRawTerminal(sim.where().toStdString());
     if (fd < 0) {
-        std::printf("%-4s %7d  (cannot open %s)\n", kind, c.baud, qPrintable(sim.where()));
-        return;
+        failure = "cannot open " + sim.where();
+        return std::nullopt;
     }
     const std::vector<std::uint8_t> request = sim::EncodeFrame(c.order, 0);
-    const double byteSeconds = 10.0 / c.baud;
     Summary s;
     for (int i = 0; i < c.exchanges; ++i) {
-        Add(s, sim::ClockExchange(fd, request, c.replyBytes, kReplyTimeoutSeconds), byteSeconds);
+        Add(s, sim::ClockExchange(fd, request, c.replyBytes, kReplyTimeoutSeconds), 10.0 / c.baud);
     }
     close(fd);
-    if (s.exchanges == 0) {
-        std::printf("%-4s %7d  (no complete reply)\n", kind, c.baud);
+    return s;
+}
+
+void Run(const QString& simPath, const Case& c) {
+    const char* const kind = c.tcp ? "TCP" : "pty";
+    QString failure = "no complete reply";
+    const double cpuBefore = ChildCpuSeconds();
+    std::optional<Summary> measured = Measure(simPath, c, failure);
+    const double simCpu = ChildCpuSeconds() - cpuBefore;
+    if (!measured || measured->exchanges == 0) {
+        std::printf("%-4s %7d  (%s)\n", kind, c.baud, qPrintable(failure));
         return;
     }
+    Summary& s = *measured;
     std::vector<double>& late = s.lateness;
     std::sort(late.begin(), late.end());
     const double mean = std::accumulate(late.begin(), late.end(), 0.0) / s.exchanges;
-    std::printf("%-4s %7d %6zu %5d %8.3f %+7.2f %+7.2f %+8.2f %9.1f %5zu %6.1f%s\n", kind, c.baud,
-                c.replyBytes, s.exchanges, s.lineSeconds * 1e3, 100.0 * mean,
+    std::printf("%-4s %7d %6zu %5d %8.3f %+7.2f %+7.2f %+8.2f %9.1f %5zu %6.1f %7.1f%s\n", kind,
+                c.baud, c.replyBytes, s.exchanges, s.lineSeconds * 1e3, 100.0 * mean,
                 100.0 * late[late.size() / 2], 100.0 * late.back(), s.earliestMargin * 1e6,
-                s.earlyPieces, s.meanPieces / s.exchanges,
+                s.earlyPieces, s.meanPieces / s.exchanges, simCpu * 1e6 / s.exchanges,
                 s.incomplete > 0 ? qPrintable(QString(" (%1 incomplete)").arg(s.incomplete)) : "");
 }
 
@@ -116,9 +135,12 @@ int main(int argc, char** argv) {
     std::printf("late: (request write start -> last reply byte read) / line time - 1\n");
     std::printf("margin: earliest piece read minus the moment its last byte leaves the line "
                 "(negative: early)\n\n");
-    std::printf("                                  late %%, exchange            piece\n");
+    std::printf("sim CPU: the simulator's user and system time per exchange, its start and stop "
+                "included\n\n");
+    std::printf("                                  late %%, exchange            piece        "
+                "sim CPU\n");
     std::printf("link    baud  reply  exch  line ms    mean  median    worst margin us early "
-                "pieces\n");
+                "pieces  us/exch\n");
     for (const bool tcp : {true, false}) {
         for (const int baud : {9600, 115200}) {
             Run(simPath,
