@@ -105,6 +105,24 @@ TEST_F(SimSession, PacedDeadlinesNeverPointBeforeTheNextByte) {
     EXPECT_GE(now, start + 520 * byte - 1e-9);
 }
 
+// The event loop spins to the deadline only when it is the reply's end, found by comparing the
+// two for equality: the last deadline of a paced reply must be that very value.
+TEST_F(SimSession, LastPacedDeadlineIsExactlyTheReplyEnd) {
+    Start(115200);
+    const double byte = 10.0 / 115200;
+    Arrive(RequestFrame(8), 1.0);
+    ASSERT_TRUE(session_->ReplyEnd().has_value());
+    const double end = *session_->ReplyEnd();
+    EXPECT_NEAR(end, 1.0 + (8 + 68) * byte, 1e-12);
+    double now = 1.0;
+    for (int wakeups = 0; wakeups < 100 && ReceivedBy(now).size() < 68; ++wakeups) {
+        now = *session_->Deadline(now);
+    }
+    EXPECT_EQ(now, end) << "the last wake-up is not the reply's end";
+    EXPECT_EQ(ReceivedBy(now).size(), 68u);
+    EXPECT_FALSE(session_->ReplyEnd().has_value());
+}
+
 TEST_F(SimSession, DelayedReplyWaitsItsDelay) {
     sim::FaultOptions faults;
     faults.delayMs = 1800;

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace korvo::sim {
 namespace {
 
-// Paced bytes go out in slices of at least this length, so a fast line does not cost one
-// wake-up per byte; the last byte still leaves no earlier than the line allows.
-constexpr double kMinSliceSeconds = 0.002;
 constexpr std::size_t kReadChunk = 4096;
 // A client that never pauses must not keep the loop from writing replies (or serving the other
 // channel): after this many chunks the loop gets control back and polls again.
@@ -69,10 +67,34 @@ void Session::NoteOverlap(const PlannedReply& incoming, double now) {
     log_.Write(now, responder_.channel(), text);
 }
 
+ssize_t Session::ReadChunk(std::uint8_t* into, std::size_t size, std::optional<double>& stamped) {
+    if (!isSocket_ || arrivalClock_ == nullptr) {
+        return read(fd_, into, size);
+    }
+    iovec data{into, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd_, &message, 0);
+    for (cmsghdr* c = n > 0 ? CMSG_FIRSTHDR(&message) : nullptr; c != nullptr;
+         c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            stamped = arrivalClock_->FromRealtime(stamp);
+        }
+    }
+    return n;
+}
+
 Session::Status Session::OnReadable(double now) {
     std::uint8_t buffer[kReadChunk];
     for (int chunk = 0; chunk < kChunksPerWakeup && fd_ >= 0; ++chunk) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        std::optional<double> stamped;
+        const ssize_t n = ReadChunk(buffer, sizeof buffer, stamped);
         if (n == 0) {
             return Status::Closed;
         }
@@ -83,6 +105,9 @@ Session::Status Session::OnReadable(double now) {
             return (errno == EAGAIN || errno == EWOULDBLOCK) ? Status::Open : Status::Closed;
         }
         for (PlannedReply& plan : responder_.Feed({buffer, static_cast<std::size_t>(n)}, now)) {
+            if (stamped && plan.requestFirstByte == now) {
+                plan.requestFirstByte = StampedArrival(*stamped, now);
+            }
             if (Busy()) {
                 NoteOverlap(plan, now);
             }
@@ -215,9 +240,15 @@ std::optional<double> Session::Deadline(double now) const {
     if (now < out.start || out.byteSeconds <= 0.0) {
         return out.start;
     }
-    const double next = ByteDoneTime(out.start, out.written, out.byteSeconds);
-    const double end = ByteDoneTime(out.start, out.plan.bytes.size() - 1, out.byteSeconds);
-    return std::min(std::max(next, now + kMinSliceSeconds), end);
+    return NextSliceTime(out.start, out.written, out.plan.bytes.size(), out.byteSeconds, now);
+}
+
+std::optional<double> Session::ReplyEnd() const {
+    if (fd_ < 0 || !current_ || current_->byteSeconds <= 0.0 || blockedOnWrite_) {
+        return std::nullopt;
+    }
+    const Outgoing& out = *current_;
+    return ByteDoneTime(out.start, out.plan.bytes.size() - 1, out.byteSeconds);
 }
 
 } // namespace korvo::sim

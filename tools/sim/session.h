@@ -5,10 +5,12 @@
 #include "sim/line_pace.h"
 #include "sim/request_log.h"
 #include "sim/responder.h"
+#include "sim/sim_clock.h"
 
 #include <deque>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace korvo::sim {
 
@@ -30,6 +32,9 @@ class Session {
     void Attach(int fd, bool isSocket);
     void Detach();
     bool Attached() const { return fd_ >= 0; }
+    // For sockets with kernel receive time stamps (SO_TIMESTAMPNS): a request then counts from
+    // when the kernel took its first bytes, not from when the loop woke up to read them.
+    void StampArrivals(const SimClock& clock) { arrivalClock_ = &clock; }
     int fd() const { return fd_; }
 
     enum class Status { Open, Closed };
@@ -42,6 +47,9 @@ class Session {
     bool WantsWritable() const { return blockedOnWrite_; }
     // The next moment Advance has something to do, if any.
     std::optional<double> Deadline(double now) const;
+    // When the last byte of the paced reply being sent is due: the moment that ends the
+    // exchange for the client, the one deadline worth meeting to the microsecond.
+    std::optional<double> ReplyEnd() const;
     bool Busy() const;
 
   private:
@@ -55,6 +63,8 @@ class Session {
     void NoteOverlap(const PlannedReply& incoming, double now);
     bool GiveUpOnStuckReply(double now);
     bool StartNext();
+    // read(), or recvmsg() with the kernel's time stamp of the bytes when there is one.
+    ssize_t ReadChunk(std::uint8_t* into, std::size_t size, std::optional<double>& stamped);
     Status WriteDue(double now);
     Status FinishCurrent(double now);
 
@@ -64,6 +74,7 @@ class Session {
     OverlapCounter& overlaps_;
     std::uint32_t closeAfter_;
 
+    const SimClock* arrivalClock_ = nullptr;
     int fd_ = -1;
     bool isSocket_ = false;
     bool blockedOnWrite_ = false;

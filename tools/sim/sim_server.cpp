@@ -2,15 +2,14 @@
 
 #include "sim/pty_port.h"
 #include "sim/session.h"
+#include "sim/sim_clock.h"
 #include "sim/tcp_listener.h"
+#include "sim/wake_timer.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <poll.h>
@@ -22,19 +21,14 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
+// A wake-up from the timer comes tens of microseconds late on a busy machine. For the moment a
+// reply's last byte is due the loop wakes this much early and spins to it, so the exchange
+// ends when the line would end it; every other piece may come a little late.
+constexpr double kReplyEndLeadSeconds = 100e-6;
+
 void OnStopSignal(int) {
     g_stop = 1;
 }
-
-class SimClock {
-  public:
-    double Now() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // SIGINT and SIGTERM stay blocked except inside ppoll, so a signal can never slip in between
 // the check of the stop flag and the wait.
@@ -54,14 +48,6 @@ sigset_t InstallSignalHandlers() {
     sigdelset(&previous, SIGINT);
     sigdelset(&previous, SIGTERM);
     return previous;
-}
-
-timespec ToTimespec(double seconds) {
-    seconds = std::max(0.0, seconds);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds);
-    ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
-    return ts;
 }
 
 bool DumpXFlash(const SimDevice& device, const std::string& path) {
@@ -88,6 +74,7 @@ class Server {
 
     const SimOptions& options_;
     SimClock clock_;
+    WakeTimer timer_;
     RequestLog log_;
     SimDevice device_;
     FaultPlan faults_;
@@ -103,7 +90,7 @@ class Server {
 
 bool Server::OpenTransports() {
     std::string error;
-    if (!log_.Open(options_.logPath, error)) {
+    if (!timer_.Open(error) || !log_.Open(options_.logPath, error)) {
         std::fprintf(stderr, "korvo-sim: %s\n", error.c_str());
         return false;
     }
@@ -115,6 +102,7 @@ bool Server::OpenTransports() {
         tcpResponder_ = std::make_unique<Responder>(device_, faults_, log_, "tcp");
         tcpSession_ = std::make_unique<Session>(*tcpResponder_, speed_, log_, overlaps_,
                                                 options_.faults.closeAfter);
+        tcpSession_->StampArrivals(clock_);
         std::printf("TCP %s\n", listener_.BoundAddress().c_str());
     }
     if (options_.pty) {
@@ -160,14 +148,16 @@ void Server::Loop(const sigset_t& waitMask) {
         double now = clock_.Now();
         std::vector<pollfd> fds;
         std::optional<double> deadline;
+        bool replyEnd = false; // the deadline is the moment a reply's last byte is due
         const auto watch = [&](Session* s) {
             if (s == nullptr || !s->Attached()) {
                 return;
             }
             fds.push_back(
                 {s->fd(), static_cast<short>(POLLIN | (s->WantsWritable() ? POLLOUT : 0)), 0});
-            if (const auto d = s->Deadline(now)) {
-                deadline = deadline ? std::min(*deadline, *d) : *d;
+            if (const auto d = s->Deadline(now); d && (!deadline || *d < *deadline)) {
+                deadline = *d;
+                replyEnd = s->ReplyEnd() == *d;
             }
         };
         const bool listening = tcpSession_ && !tcpSession_->Attached();
@@ -176,16 +166,24 @@ void Server::Loop(const sigset_t& waitMask) {
         }
         watch(tcpSession_.get());
         watch(ptySession_.get());
-        timespec timeout{};
         if (deadline) {
-            timeout = ToTimespec(*deadline - now);
+            timer_.ArmAt(clock_.Absolute(*deadline - (replyEnd ? kReplyEndLeadSeconds : 0.0)));
+        } else {
+            timer_.Disarm();
         }
-        const int rc = ppoll(fds.data(), fds.size(), deadline ? &timeout : nullptr, &waitMask);
+        fds.push_back({timer_.fd(), POLLIN, 0});
+        const int rc = ppoll(fds.data(), fds.size(), nullptr, &waitMask);
         if (rc < 0 && errno != EINTR) {
             std::perror("korvo-sim: ppoll");
             return;
         }
         now = clock_.Now();
+        if (rc > 0 && (fds.back().revents & POLLIN) != 0) {
+            timer_.Clear();
+            while (replyEnd && now < *deadline) {
+                now = clock_.Now();
+            }
+        }
         const auto revents = [&](int fd) {
             for (const pollfd& p : fds) {
                 if (p.fd == fd) {

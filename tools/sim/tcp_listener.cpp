@@ -77,6 +77,9 @@ int TcpListener::Accept() const {
     // Replies go out in small paced slices; Nagle would hold them back.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A paced reply counts from when the request reached the machine, not from when the sim
+    // woke up to read it.
+    setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     return fd;
 }
 

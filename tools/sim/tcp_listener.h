@@ -18,7 +18,7 @@ class TcpListener {
     int fd() const { return fd_; }
     // "HOST:PORT" as bound, numeric.
     std::string BoundAddress() const;
-    // A non-blocking client socket with Nagle off, or -1.
+    // A non-blocking client socket with Nagle off and receive time stamps on, or -1.
     int Accept() const;
 
   private:
