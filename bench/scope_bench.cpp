@@ -5,11 +5,13 @@
 // the same pacing, and resident memory after 1,000 and after 100,000 cycles. Prints figures
 // only.
 #include "app/application.h"
+#include "app/event_dispatcher.h"
 #include "app/popups.h"
 #include "bench_support.h"
 #include "link/byte_transport.h"
 #include "params/app_settings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -267,6 +269,8 @@ int main(int argc, char** argv) {
                                                   QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
+    // The event dispatcher the panel itself runs on.
+    app::UseQtEventDispatcher();
     QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -286,7 +290,8 @@ int main(int argc, char** argv) {
     const long longCycles = CountOption(args, "--long-cycles", 100000);
     const long pacedCycles = CountOption(args, "--paced-cycles", 1000);
     const long pacedVideo = std::max(1L, pacedCycles / 10);
-    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("platform: %s, event dispatcher: %s\n", qPrintable(QGuiApplication::platformName()),
+                QAbstractEventDispatcher::instance()->metaObject()->className());
 
     Run ceiling;
     Run touchCeiling;
