@@ -1,24 +1,29 @@
 // Scope throughput: the whole panel offscreen with every display updating, START and VIDEO of
 // the main window and Run and Video of the touch layout against korvo-sim over loopback TCP,
 // instant and paced like a 115200-baud line. Cycles per second, CPU time per 1000 paced
-// cycles, and resident memory after 1,000 and after 100,000 cycles. Prints figures only.
-//
-//   scope_bench [--sim PATH] [--long-cycles N]
+// cycles and the share of one core, the paced rate beside korvo-ctl's on a sim of its own with
+// the same pacing, and resident memory after 1,000 and after 100,000 cycles. Prints figures
+// only.
 #include "app/application.h"
+#include "app/event_dispatcher.h"
 #include "app/popups.h"
 #include "bench_support.h"
 #include "link/byte_transport.h"
 #include "params/app_settings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -177,6 +182,15 @@ class Panel {
     std::unique_ptr<CountingTransport> counting_;
 };
 
+// CPU time over wall time: how much of one core the run kept busy.
+double CoreShare(const Run& run) {
+    return run.seconds > 0.0 ? 100.0 * run.cpuSeconds / run.seconds : 0.0;
+}
+
+double Rate(const Run& run) {
+    return run.seconds > 0.0 ? run.cycles / run.seconds : 0.0;
+}
+
 void PrintRate(const char* what, const Run& run, double lineLimit) {
     std::printf("%-44s %8.1f cycles/s", what, run.cycles / run.seconds);
     if (lineLimit > 0.0) {
@@ -189,25 +203,56 @@ void PrintRate(const char* what, const Run& run, double lineLimit) {
 
 void PrintPaced(const char* what, const Run& run, int cycleBytes) {
     PrintRate(what, run, kPacedBaud / 10.0 / cycleBytes);
-    std::printf("%-44s %8.3f CPU s per 1000 cycles (wall %.2f s)\n", what,
-                run.cpuSeconds * 1000.0 / run.cycles, run.seconds);
+    std::printf("%-44s %8.3f CPU s per 1000 cycles (wall %.2f s), %.1f%% of one core\n", what,
+                run.cpuSeconds * 1000.0 / run.cycles, run.seconds, CoreShare(run));
 }
 
-QString SimPath(const QStringList& args) {
-    const qsizetype at = args.indexOf(QStringLiteral("--sim"));
+constexpr char kUsage[] =
+    "Usage: scope_bench [--sim PATH] [--ctl PATH] [--long-cycles N] [--paced-cycles N]\n"
+    "  --sim PATH          korvo-sim to run against (default: the one built beside)\n"
+    "  --ctl PATH          korvo-ctl whose paced rate the panel's is set beside\n"
+    "  --long-cycles N     measurement cycles of the memory run (default 100000)\n"
+    "  --paced-cycles N    measurement cycles of each paced run, a tenth of them for video\n"
+    "                      (default 1000)\n"
+    "Runs offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run).\n";
+
+QString PathOption(const QStringList& args, const char* option, const char* builtIn,
+                   const char* fallback) {
+    const qsizetype at = args.indexOf(QLatin1String(option));
     if (at >= 0 && at + 1 < args.size()) {
         return args[at + 1];
     }
-#ifdef KORVO_SIM_PATH
-    return QStringLiteral(KORVO_SIM_PATH);
-#else
-    return QStringLiteral("korvo-sim");
-#endif
+    return QString::fromUtf8(std::strlen(builtIn) > 0 ? builtIn : fallback);
 }
 
-long LongCycles(const QStringList& args) {
-    const qsizetype at = args.indexOf(QStringLiteral("--long-cycles"));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1].toLong() : 100000;
+long CountOption(const QStringList& args, const char* option, long fallback) {
+    const qsizetype at = args.indexOf(QLatin1String(option));
+    const long value = at >= 0 && at + 1 < args.size() ? args[at + 1].toLong() : 0;
+    return value > 0 ? value : fallback;
+}
+
+// korvo-ctl measure for `count` frames; the wall time of the whole process.
+double CtlSeconds(const QString& ctl, const QString& port, long count) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer wall;
+    wall.start();
+    process.start(ctl,
+                  {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:") + port,
+                   QStringLiteral("measure"), QStringLiteral("--count"), QString::number(count)});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        return -1.0;
+    }
+    return wall.nsecsElapsed() / 1e9;
+}
+
+// Frames per second of korvo-ctl measure; a run of one frame is taken off, so that start-up
+// and the device check do not count.
+double CtlRate(const QString& ctl, const QString& port, long count) {
+    const double one = CtlSeconds(ctl, port, 1);
+    const double all = CtlSeconds(ctl, port, count);
+    return one < 0.0 || all <= one ? -1.0 : (count - 1) / (all - one);
 }
 
 } // namespace
@@ -224,10 +269,32 @@ int main(int argc, char** argv) {
                                                   QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }
+    // The event dispatcher the panel itself runs on.
+    app::UseQtEventDispatcher();
     QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const QString simPath = SimPath(args);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+#ifdef KORVO_SIM_PATH
+    const QString simPath = PathOption(args, "--sim", KORVO_SIM_PATH, "korvo-sim");
+#else
+    const QString simPath = PathOption(args, "--sim", "", "korvo-sim");
+#endif
+#ifdef KORVO_CTL_PATH
+    const QString ctlPath = PathOption(args, "--ctl", KORVO_CTL_PATH, "korvo-ctl");
+#else
+    const QString ctlPath = PathOption(args, "--ctl", "", "korvo-ctl");
+#endif
+    const long longCycles = CountOption(args, "--long-cycles", 100000);
+    const long pacedCycles = CountOption(args, "--paced-cycles", 1000);
+    const long pacedVideo = std::max(1L, pacedCycles / 10);
+    std::printf("platform: %s, event dispatcher: %s\n", qPrintable(QGuiApplication::platformName()),
+                QAbstractEventDispatcher::instance()->metaObject()->className());
 
+    Run ceiling;
+    Run touchCeiling;
     {
         Sim sim;
         Panel panel;
@@ -236,23 +303,26 @@ int main(int argc, char** argv) {
                          qPrintable(simPath));
             return 1;
         }
-        PrintRate("measurement, instant sim", panel.Cycles(false, 20000), 0.0);
+        ceiling = panel.Cycles(false, 20000);
+        PrintRate("measurement, instant sim", ceiling, 0.0);
         PrintRate("video, instant sim", panel.Cycles(true, 2000), 0.0);
         panel.UseTouchLayout(true);
-        PrintRate("touch measurement, instant sim", panel.Cycles(false, 20000), 0.0);
+        touchCeiling = panel.Cycles(false, 20000);
+        PrintRate("touch measurement, instant sim", touchCeiling, 0.0);
         PrintRate("touch video, instant sim", panel.Cycles(true, 2000), 0.0);
         panel.UseTouchLayout(false);
 
-        const long longCycles = LongCycles(args);
         panel.Cycles(false, 1000);
         const long after1000 = ResidentKiB();
-        const Run rest = panel.Cycles(false, longCycles - 1000);
+        const Run rest = panel.Cycles(false, std::max(1L, longCycles - 1000));
         const long afterLong = ResidentKiB();
         std::printf("resident memory after %ld cycles: %ld KiB; after %ld cycles: %ld KiB "
                     "(%+ld KiB)%s\n",
-                    1000L, after1000, longCycles, afterLong, afterLong - after1000,
+                    1000L, after1000, std::max(1001L, longCycles), afterLong, afterLong - after1000,
                     rest.completed ? "" : " ENDED EARLY");
     }
+    Run paced[2];
+    Run pacedVideoRun[2];
     {
         Sim sim;
         Panel panel;
@@ -262,11 +332,41 @@ int main(int argc, char** argv) {
         }
         for (const bool touch : {false, true}) {
             panel.UseTouchLayout(touch);
+            paced[touch] = panel.Cycles(false, pacedCycles);
             PrintPaced(touch ? "touch measurement, paced 115200" : "measurement, paced 115200",
-                       panel.Cycles(false, 1000), kMeasurementCycleBytes);
+                       paced[touch], kMeasurementCycleBytes);
+            pacedVideoRun[touch] = panel.Cycles(true, pacedVideo);
             PrintPaced(touch ? "touch video, paced 115200" : "video, paced 115200",
-                       panel.Cycles(true, 100), kVideoCycleBytes);
+                       pacedVideoRun[touch], kVideoCycleBytes);
         }
     }
+    double ctlRate = -1.0;
+    {
+        // A sim of its own with the same pacing: the sim serves one client at a time.
+        Sim sim;
+        if (sim.Start(simPath, true, kPacedBaud)) {
+            ctlRate = CtlRate(ctlPath, sim.where(), pacedCycles);
+        }
+        if (ctlRate > 0.0) {
+            std::printf("%-44s %8.1f cycles/s  (line limit %.1f/s, %.0f%%)\n",
+                        "korvo-ctl measure, paced 115200", ctlRate,
+                        kPacedBaud / 10.0 / kMeasurementCycleBytes,
+                        100.0 * ctlRate / (kPacedBaud / 10.0 / kMeasurementCycleBytes));
+        } else {
+            std::printf("korvo-ctl measure, paced 115200: no figure (%s)\n", qPrintable(ctlPath));
+        }
+    }
+
+    std::printf("\nfigures (%s)\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("  measurement loop paced at 115200, share of one core: %.1f %% (touch %.1f %%)\n",
+                CoreShare(paced[0]), CoreShare(paced[1]));
+    if (ctlRate > 0.0) {
+        std::printf("  paced rate beside korvo-ctl measure (%.1f/s): %.1f %% (touch %.1f %%)\n",
+                    ctlRate, 100.0 * Rate(paced[0]) / ctlRate, 100.0 * Rate(paced[1]) / ctlRate);
+    }
+    std::printf("  ceiling, instant sim, every display live: %.0f cycles/s (touch %.0f)\n",
+                Rate(ceiling), Rate(touchCeiling));
+    std::printf("  video loop paced at 115200, share of one core: %.1f %% (touch %.1f %%)\n",
+                CoreShare(pacedVideoRun[0]), CoreShare(pacedVideoRun[1]));
     return 0;
 }

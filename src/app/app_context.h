@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/link_access.h"
 #include "app/link_control.h"
+#include "app/paced_displays.h"
 #include "app/popups.h"
 #include "app/status_lines.h"
 #include "ui/panel_set.h"
@@ -17,6 +18,7 @@ struct AppContext {
     LinkControl& link;
     Popups& popups;
     LinkAccess& access;
+    PacedDisplays& displays;
 };
 
 // Multi-step link work holds the link while this lives; requests kept meanwhile are served

@@ -19,6 +19,7 @@
 #include "app/handlers/touch_numeric_entry.h"
 #include "app/handlers/touch_recorder.h"
 #include "app/handlers/transfer_loops.h"
+#include "app/handlers/window_pushes.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
 #include "measure/video_curves.h"
@@ -55,7 +56,7 @@ bool Application::Load() {
         popups_ = ownPopups_.get();
     }
     context_ = std::make_unique<AppContext>(
-        AppContext{state_, panels_, status_, link_, *popups_, access_});
+        AppContext{state_, panels_, status_, link_, *popups_, access_, displays_});
     WatchLinkAccess();
     BindHandlers();
     return true;
@@ -93,6 +94,7 @@ void Application::BindHandlers() {
     BindCalibPage(c);
     BindTouchNumericEntry(c);
     BindTouchCalibPage(c);
+    BindWindowPushes(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 

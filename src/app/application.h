@@ -4,6 +4,7 @@
 #include "app/app_context.h"
 #include "app/app_state.h"
 #include "app/link_control.h"
+#include "app/paced_displays.h"
 #include "app/popups.h"
 #include "app/status_lines.h"
 #include "app/wire_log.h"
@@ -58,6 +59,7 @@ class Application : public QObject {
     LinkControl link_{state_, panels_, status_};
     LinkAccess access_{state_.link};
     WireLog wireLog_{state_.clock};
+    PacedDisplays displays_;
     std::unique_ptr<Popups> ownPopups_;
     Popups* popups_;
     std::unique_ptr<AppContext> context_;

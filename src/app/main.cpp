@@ -1,8 +1,10 @@
 #include "app/application.h"
+#include "app/event_dispatcher.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    korvo::app::UseQtEventDispatcher();
     QApplication qapp(argc, argv);
     korvo::app::Application app(QCoreApplication::applicationDirPath());
     if (!app.Load()) {

@@ -63,6 +63,7 @@ void StatusLines::ShowTouch(std::string_view text) {
 }
 
 void StatusLines::Show(QLabel* label, HeldLine& held, std::string_view text) {
+    held.cycleText.reset();
     if (!held.held) {
         SetStatusLabel(label, text);
         return;
@@ -72,6 +73,7 @@ void StatusLines::Show(QLabel* label, HeldLine& held, std::string_view text) {
 
 void StatusLines::Hold(QLabel* label, HeldLine& held, std::string_view text) {
     SetStatusLabel(label, text);
+    held.cycleText.reset();
     held.held = true;
     held.waiting.reset();
     const int generation = ++held.generation;
@@ -109,6 +111,17 @@ void StatusLines::ShowConnectBox(std::string_view text) {
 
 void StatusLines::ShowTouchConnectBox(std::string_view text) {
     AppendLine(panels_.TouchConnectPanel().statusBox, text);
+}
+
+void StatusLines::StoreCycleText(bool touchMode, std::string_view text) {
+    (touchMode ? touchHeld_ : mainHeld_).cycleText = text;
+}
+
+void StatusLines::ShowCycleText(bool touchMode) {
+    HeldLine& held = touchMode ? touchHeld_ : mainHeld_;
+    if (const std::optional<std::string_view> text = held.cycleText) {
+        ShowLayout(touchMode, *text);
+    }
 }
 
 void StatusLines::SetMainToolTip(std::string_view text) {

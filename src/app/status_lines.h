@@ -30,6 +30,11 @@ class StatusLines {
     void ShowTouchConnectBox(std::string_view text);
     void SetMainToolTip(std::string_view text);
 
+    // A transfer cycle's text for the status line of one layout, shown by that window's next
+    // push unless another text is shown there first. The text must outlive the push.
+    void StoreCycleText(bool touchMode, std::string_view text);
+    void ShowCycleText(bool touchMode);
+
     // Shows a text that the operator must be able to read although a running transfer
     // rewrites the line every cycle: the cycle's texts wait until the hold is over, and the
     // newest of them is shown then.
@@ -41,6 +46,7 @@ class StatusLines {
         bool held = false;
         int generation = 0;             // a newer hold outlives the timer of an older one
         std::optional<QString> waiting; // the newest text that came during the hold
+        std::optional<std::string_view> cycleText; // stored by a cycle, not shown yet
     };
     void Show(QLabel* label, HeldLine& held, std::string_view text);
     void Hold(QLabel* label, HeldLine& held, std::string_view text);

@@ -112,6 +112,8 @@ MeasurementView ShowMeasurement(const params::ParameterFrame& frame, Measurement
     v.masterPos = meas.MasterPos();
     v.slavePos = meas.SlavePos();
     v.combinedPos = meas.CombinedPos();
+    v.masterState = meas.MasterStatus();
+    v.slaveState = meas.SlaveStatus();
 
     ApplyAnalogOutValue(frame.Get(CommonField::AnalogOutMode), meas);
     ShowNumbers(frame, meas, ctx, v);

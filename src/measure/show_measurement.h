@@ -34,6 +34,8 @@ struct MeasurementView {
     std::uint16_t masterPos = 0;
     std::uint16_t slavePos = 0;
     std::uint16_t combinedPos = 0; // as received, before a CENTER/DIFF limit is stored
+    std::uint16_t masterState = 0; // signal state words
+    std::uint16_t slaveState = 0;
     double mainValueMm = 0.0;
     double value28Mm = 0.0;
     double value32Mm = 0.0;

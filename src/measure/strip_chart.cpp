@@ -139,8 +139,16 @@ StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
                                 const calib::CalibrationRecord& master,
                                 const calib::CalibrationRecord& slave,
                                 const ChartViewSettings& settings) {
+    AppendChartSample(ctx, history, frame, sample, hwToleranceWord, master, slave);
+    return ViewStripChart(history, ctx, sample.measValueUm, settings);
+}
+
+void AppendChartSample(EvalContext& ctx, ChartHistory& history, const params::ParameterFrame& frame,
+                       const ChartSample& sample, std::uint16_t hwToleranceWord,
+                       const calib::CalibrationRecord& master,
+                       const calib::CalibrationRecord& slave) {
     UpdateLimits(ctx, frame.Get(CommonField::EvalMode), frame, hwToleranceWord, master, slave);
-    return DrawStripChart(history, sample, ctx, settings);
+    history.Push(MakeChartPoint(sample, ctx));
 }
 
 } // namespace korvo::measure

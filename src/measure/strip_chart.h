@@ -94,7 +94,13 @@ StripChartView DrawStripChart(ChartHistory& history, const ChartSample& sample,
                               const EvalContext& ctx, const ChartViewSettings& settings);
 
 // One cycle of either layout's chart: brings the limits up to date for the frame and the
-// sensor's tolerance word, then appends the sample and draws.
+// sensor's tolerance word, then appends the sample. Drawing is left to the screen's pace.
+void AppendChartSample(EvalContext& ctx, ChartHistory& history, const params::ParameterFrame& frame,
+                       const ChartSample& sample, std::uint16_t hwToleranceWord,
+                       const calib::CalibrationRecord& master,
+                       const calib::CalibrationRecord& slave);
+
+// The same cycle, drawn at once.
 StripChartView UpdateStripChart(EvalContext& ctx, ChartHistory& history,
                                 const params::ParameterFrame& frame, const ChartSample& sample,
                                 std::uint16_t hwToleranceWord,

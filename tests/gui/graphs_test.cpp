@@ -6,6 +6,7 @@
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/threshold_save.h"
+#include "flush_displays.h"
 #include "link/byte_order.h"
 #include "measure/show_measurement.h"
 #include "measure/video_curves.h"
@@ -93,6 +94,7 @@ class GraphsTest : public QObject {
             korvo::measure::ShowMeasurement(state().frame, state().measurement, state().eval);
         korvo::app::ShowMeasurementDisplays(context(), view);
         korvo::app::UpdateStripChart(context());
+        korvo::test::FlushDisplays(context());
     }
 
     // What the operator does on the ring: choose an entry.

@@ -3,6 +3,7 @@
 // selection, and the position graphs of the touch window.
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/touch_value_views.h"
+#include "flush_displays.h"
 #include "measurement_frame_builder.h"
 #include "offline_app_fixture.h"
 #include "ui/graphs/eval_graph.h"
@@ -57,6 +58,7 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
     void Cycle(const MeasurementFields& fields) {
         state().measurement = MakeMeasurementFrame(fields);
         korvo::app::ShowTouchValues(context());
+        korvo::test::FlushDisplays(context());
     }
 
   private slots:
@@ -122,6 +124,7 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
         QCOMPARE(g.NDISPtolMinus->value(), 1.0);
         // The chart's measured-value trace follows the stored result.
         korvo::app::UpdateTouchStripChart(context());
+        korvo::test::FlushDisplays(context());
         const auto& chart = g.STRIPChart->view();
         QCOMPARE(chart.traces[1].values.back(), 12.5);
         QCOMPARE(chart.traces[2].values.back(), 12.5);

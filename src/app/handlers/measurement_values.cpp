@@ -22,8 +22,8 @@ void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& 
     ShowInteger(m.NDISPmasterPos, view.masterPos);
     ShowInteger(m.NDISPslavePos, view.slavePos);
     ShowInteger(m.NDISPcombinedPos, view.combinedPos);
-    ShowInteger(m.NDISPmasterState, s.measurement.MasterStatus());
-    ShowInteger(m.NDISPslaveState, s.measurement.SlaveStatus());
+    ShowInteger(m.NDISPmasterState, view.masterState);
+    ShowInteger(m.NDISPslaveState, view.slaveState);
     ShowMillimetres(m.NDISPresult, view.mainValueMm, resultDecimals);
     ShowMillimetres(m.NDISPmasterValue, view.value28Mm, kMillimetreDecimals);
     ShowMillimetres(m.NDISPslaveValue, view.value32Mm, kMillimetreDecimals);
@@ -37,11 +37,12 @@ void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& 
     ui::SetTextColour(m.NDISPcombinedPos, view.lampColour);
 }
 
-void ShowMeasurement(AppContext& context) {
+void StoreMeasurement(AppContext& context) {
     AppState& s = context.state;
-    const measure::MeasurementView view = measure::ShowMeasurement(s.frame, s.measurement, s.eval);
-    ShowMeasurementValues(context, view);
-    ShowMeasurementDisplays(context, view);
+    measure::MeasurementView view = measure::ShowMeasurement(s.frame, s.measurement, s.eval);
+    KeepTeachMarkers(context, view);
+    context.displays.main.values = std::move(view);
+    context.displays.mainPacer.Request();
 }
 
 } // namespace korvo::app

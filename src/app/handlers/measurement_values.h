@@ -14,11 +14,13 @@ inline constexpr int kFineResultDecimals = 3;
 // Every other millimetre display shows whole micrometres.
 inline constexpr int kMillimetreDecimals = 3;
 
+// The numbers and the lamp of a cycle on the main window's displays.
 void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& view);
 
-// One cycle's evaluation of the current measurement frame on the main window: numbers, lamp
-// and both evaluation graphs. Writes the replaced main value and the limited combined position
-// back into the frame, where the strip chart and the recorder read them.
-void ShowMeasurement(AppContext& context);
+// One cycle's evaluation of the current measurement frame for the main window: numbers, lamp
+// and both evaluation graphs, stored for the window's next push. Writes the replaced main value
+// and the limited combined position back into the frame, where the strip chart and the
+// recorder read them.
+void StoreMeasurement(AppContext& context);
 
 } // namespace korvo::app

@@ -89,20 +89,38 @@ void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView
     ShowEvalGraph(*main.GRAPHEvalSlave, view.slave, s.slaveTeachMarker);
 }
 
+void KeepTeachMarkers(AppContext& context, const measure::MeasurementView& view) {
+    AppState& s = context.state;
+    KeepTeachMarker(s.masterTeachMarker, view.master.teachMarker);
+    KeepTeachMarker(s.slaveTeachMarker, view.slave.teachMarker);
+}
+
 void UpdateStripChart(AppContext& context) {
     AppState& s = context.state;
-    context.panels.PANEL().STRIPChart->ShowChart(
-        measure::UpdateStripChart(s.eval, s.chartHistory, s.frame, s.measurement, s.masterRecord,
-                                  s.slaveRecord, StripChartSettings(context, false)));
+    const measure::ChartSample sample = measure::SampleOf(s.frame, s.measurement);
+    measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
+                               s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+    context.displays.main.chartValueUm = sample.measValueUm;
+    context.displays.mainPacer.Request();
 }
 
 void UpdateTouchStripChart(AppContext& context) {
     AppState& s = context.state;
     const std::uint32_t analogOut = s.frame.Get(params::CommonField::AnalogOutMode);
-    context.panels.TouchGraphPanel().STRIPChart->ShowChart(measure::UpdateStripChart(
-        s.eval, s.chartHistory, s.frame, touch::ChartSampleOf(s.touchResults, analogOut),
-        s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord,
-        StripChartSettings(context, true)));
+    const measure::ChartSample sample = touch::ChartSampleOf(s.touchResults, analogOut);
+    measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
+                               s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+    context.displays.touch.chartValueUm = sample.measValueUm;
+    context.displays.touchPacer.Request();
+}
+
+void ShowStripChart(AppContext& context, bool touchLayout, std::int32_t valueUm) {
+    const AppState& s = context.state;
+    ui::PanelSet& panels = context.panels;
+    ui::StripChart* chart =
+        touchLayout ? panels.TouchGraphPanel().STRIPChart : panels.PANEL().STRIPChart;
+    chart->ShowChart(measure::ViewStripChart(s.chartHistory, s.eval, valueUm,
+                                             StripChartSettings(context, touchLayout)));
 }
 
 measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLayout) {
@@ -115,14 +133,8 @@ measure::ChartViewSettings StripChartSettings(AppContext& context, bool touchLay
 }
 
 void ShowIdleStripCharts(AppContext& context) {
-    const AppState& s = context.state;
-    auto& panels = context.panels;
     for (const bool touch : {false, true}) {
-        ui::StripChart* chart =
-            touch ? panels.TouchGraphPanel().STRIPChart : panels.PANEL().STRIPChart;
-        chart->ShowChart(measure::ViewStripChart(s.chartHistory, s.eval,
-                                                 s.measurement.MeasValueUm(),
-                                                 StripChartSettings(context, touch)));
+        ShowStripChart(context, touch, context.state.measurement.MeasValueUm());
     }
 }
 

@@ -19,13 +19,21 @@ struct AppContext;
 // The graph part of one measurement cycle: cursors, signal-state bars and teach bands.
 void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView& view);
 
-// After each measurement cycle: the new values into the history and the strip chart redrawn
-// in the view and zoom the main window's controls select.
+// Cursor 3 of both evaluation graphs keeps what a cycle does not say anew: every cycle's
+// marker goes into the kept one, also of the cycles that no push shows.
+void KeepTeachMarkers(AppContext& context, const measure::MeasurementView& view);
+
+// After each measurement cycle: the new values into the history, the main window's strip chart
+// redrawn by its next push in the view and zoom its controls select then.
 void UpdateStripChart(AppContext& context);
 
 // The touch layout's measurement cycle: the sample of its result set into the shared history,
-// drawn on the graph page's chart in the view its own ring and the zoom select.
+// drawn by the touch window's next push on the graph page's chart.
 void UpdateTouchStripChart(AppContext& context);
+
+// One layout's strip chart as the history holds it, zoomed around valueUm, in the view its own
+// graph-type ring and the zoom select.
+void ShowStripChart(AppContext& context, bool touchLayout, std::int32_t valueUm);
 
 // The view a layout's strip chart is drawn in: its graph-type ring (0 pixel, else millimetre)
 // and the zoom state.

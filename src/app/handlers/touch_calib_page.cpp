@@ -16,6 +16,8 @@ void CC_CBTNCalculateOffset(AppContext& context, int event) {
     if (event != ui::kEventCommit) {
         return;
     }
+    // The offset is taken from the sensor values the page shows: those of the newest cycle.
+    context.displays.touchPacer.Flush();
     Ui::TouchCalibPanel& c = context.panels.TouchCalibPanel();
     ShowMm(c.NDISPoffset,
            touch::CalculateOffset(c.NUMreference->value(), c.NDISPsensorValue1->value(),

@@ -7,7 +7,6 @@
 #include "app/handlers/touch_value_views.h"
 #include "ui/control_style.h"
 #include "ui/graphs/eval_graph.h"
-#include "ui/graphs/video_graph.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -103,11 +102,8 @@ void StartTouchVideoViews(AppContext& context) {
 }
 
 void ShowTouchVideoCycle(AppContext& context) {
-    PlotVideoGraphs(context, VideoTarget::TouchVideoPage);
     ShowTouchValues(context);
-    Ui::PANEL& m = context.panels.PANEL();
-    m.GRAPHVideoMaster->Clear();
-    m.GRAPHVideoSlave->Clear();
+    context.displays.touch.video = true;
 }
 
 } // namespace korvo::app

@@ -11,7 +11,8 @@ void StartTouchMeasurementViews(AppContext& context);
 void ShowTouchMeasurementCycle(AppContext& context);
 
 void StartTouchVideoViews(AppContext& context);
-// The video page's graphs, the value display, and the main window's video graphs emptied.
+// The value display, and for the next push the video page's graphs and the main window's
+// video graphs emptied.
 void ShowTouchVideoCycle(AppContext& context);
 
 } // namespace korvo::app

@@ -75,16 +75,20 @@ void ShowPositionGraph(ui::EvalGraph& graph, const touch::TouchPositionGraph& g,
 
 void ShowTouchValues(AppContext& context) {
     AppState& s = context.state;
-    ui::PanelSet& p = context.panels;
-    Ui::TSDPANEL& t = p.TSDPANEL();
     // The main window's evaluation puts the analogue-out value and the limited combined
     // position into the frame, where the recorder reads them in either layout.
     static_cast<void>(measure::ShowMeasurement(s.frame, s.measurement, s.eval));
     s.touchResults = touch::FillTouchResultSet(s.measurement);
-    const std::uint16_t pixelCount = touch::LinePixelCount(s.device.hardwareInfo.PixelCount());
-    const TouchValueView v =
-        touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, s.eval, pixelCount);
+    TouchWindowView& shown = context.displays.touch;
+    shown.pixelCount = touch::LinePixelCount(s.device.hardwareInfo.PixelCount());
+    shown.values =
+        touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, s.eval, shown.pixelCount);
+    context.displays.touchPacer.Request();
+}
 
+void ShowTouchValueView(AppContext& context, const TouchValueView& v, std::uint16_t pixelCount) {
+    ui::PanelSet& p = context.panels;
+    Ui::TSDPANEL& t = p.TSDPANEL();
     QDoubleSpinBox* recorderValue = p.TouchRecorderPanel().NDISPvalue;
     const bool numPage = t.TTOGG_Num->isChecked();
     if (numPage) {

@@ -1,12 +1,20 @@
 #pragma once
 // The touch layout's value display of one cycle, written into the pages the page toggles
 // select: numbers, tolerance colour and lamps, and the two position graphs of the touch window.
+#include "touch/touch_value_display.h"
+
+#include <cstdint>
+
 namespace korvo::app {
 
 struct AppContext;
 
 // Fills the touch result set from the current measurement frame (after the main window's
-// evaluation has run over it) and shows it.
+// evaluation has run over it) and stores its display for the touch window's next push.
 void ShowTouchValues(AppContext& context);
+
+// The stored display on the pages the toggles select at the push.
+void ShowTouchValueView(AppContext& context, const touch::TouchValueView& view,
+                        std::uint16_t pixelCount);
 
 } // namespace korvo::app

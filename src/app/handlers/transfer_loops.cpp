@@ -9,7 +9,6 @@
 #include "link/measurement_request.h"
 #include "link/orders.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -35,29 +34,22 @@ class ArrowText {
 };
 
 // What a loop shows, by layout: one loop body serves the main window and the touch layout.
+// A cycle stores its displays; the window's pacer writes them at screen rate.
 struct TransferViews {
-    void (*start)(AppContext&);                        // before the first cycle
-    void (*showCycle)(AppContext&);                    // after the reply data were stored
-    void (*showStatus)(AppContext&, std::string_view); // arrow and failure texts
-    void (*end)(AppContext&);                          // gives the link back
+    void (*start)(AppContext&);      // before the first cycle
+    void (*storeCycle)(AppContext&); // after the reply data were stored
+    void (*end)(AppContext&);        // gives the link back
+    bool touch;                      // the window whose status line and pacer the loop uses
 };
 
-void ShowMainStatus(AppContext& context, std::string_view text) {
-    context.status.ShowMain(text);
-}
-
-void ShowTouchStatus(AppContext& context, std::string_view text) {
-    context.status.ShowTouch(text);
-}
-
-void ShowDesktopMeasurementCycle(AppContext& context) {
-    ShowMeasurement(context);
+void StoreDesktopMeasurementCycle(AppContext& context) {
+    StoreMeasurement(context);
     UpdateStripChart(context);
 }
 
-void ShowDesktopVideoCycle(AppContext& context) {
-    ShowMeasurement(context);
-    PlotVideoGraphs(context, VideoTarget::MainWindow);
+void StoreDesktopVideoCycle(AppContext& context) {
+    StoreMeasurement(context);
+    context.displays.main.video = true;
 }
 
 // The touch video transfer has no closing step of its own: STOP brings its buttons back.
@@ -67,14 +59,14 @@ void ReleaseLink(AppContext& context) {
 
 const TransferViews& ViewsFor(TransferKind kind, bool touchMode) {
     static const TransferViews kDesktopMeasurement{
-        &ShowMeasurementGraphs, &ShowDesktopMeasurementCycle, &ShowMainStatus, &EndTransfer};
-    static const TransferViews kDesktopVideo{&ShowVideoGraphs, &ShowDesktopVideoCycle,
-                                             &ShowMainStatus, &EndTransfer};
+        &ShowMeasurementGraphs, &StoreDesktopMeasurementCycle, &EndTransfer, false};
+    static const TransferViews kDesktopVideo{&ShowVideoGraphs, &StoreDesktopVideoCycle,
+                                             &EndTransfer, false};
     // The touch measurement transfer ends with the main window's closing step as well.
-    static const TransferViews kTouchMeasurement{
-        &StartTouchMeasurementViews, &ShowTouchMeasurementCycle, &ShowTouchStatus, &EndTransfer};
+    static const TransferViews kTouchMeasurement{&StartTouchMeasurementViews,
+                                                 &ShowTouchMeasurementCycle, &EndTransfer, true};
     static const TransferViews kTouchVideo{&StartTouchVideoViews, &ShowTouchVideoCycle,
-                                           &ShowTouchStatus, &ReleaseLink};
+                                           &ReleaseLink, true};
     if (kind == TransferKind::Measurement) {
         return touchMode ? kTouchMeasurement : kDesktopMeasurement;
     }
@@ -89,7 +81,8 @@ void ShowCycleStatus(AppContext& context, const TransferViews& views, ArrowText&
     }
     const std::string_view text = arrow.Next();
     context.state.link.Status().Set(text);
-    views.showStatus(context, text);
+    context.status.StoreCycleText(views.touch, text);
+    context.displays.PacerOf(views.touch).Request();
 }
 
 // The order's reply with at least `bytes` data bytes; an error reply or a short one is a
@@ -111,7 +104,7 @@ void Fail(AppContext& context, const TransferViews& views, std::string_view text
     if (EndedByQuit(context)) {
         return;
     }
-    views.showStatus(context, text);
+    context.status.ShowLayout(views.touch, text);
     context.access.FailTransfer();
 }
 
@@ -125,7 +118,7 @@ bool MeasurementCycle(AppContext& context, const TransferViews& views, ArrowText
     ShowCycleStatus(context, views, arrow);
     std::copy_n(s.link.ReplyData().begin(), s.measurement.bytes().size(),
                 s.measurement.bytes().begin());
-    views.showCycle(context);
+    views.storeCycle(context);
     ServiceRequestFlags(context);
     return !EndedByQuit(context);
 }
@@ -137,6 +130,9 @@ void MeasurementLoop(AppContext& context) {
     ArrowText arrow;
     while (context.access.TransferRunning() && MeasurementCycle(context, views, arrow)) {
     }
+    // However the loop ended, the last cycle's values are on the displays before its closing
+    // text.
+    context.displays.Flush();
     views.end(context);
 }
 
@@ -149,9 +145,8 @@ bool VideoCycle(AppContext& context, const TransferViews& views, ArrowText& arro
     }
     ShowCycleStatus(context, views, arrow);
     std::copy_n(s.link.ReplyData().begin(), s.video.bytes().size(), s.video.bytes().begin());
-    views.showCycle(context);
+    views.storeCycle(context);
     ServiceRequestFlags(context);
-    QCoreApplication::processEvents();
     return !EndedByQuit(context);
 }
 
@@ -166,6 +161,7 @@ void VideoLoop(AppContext& context) {
     }
     // No video transfer runs any longer, whatever ended it.
     s.videoRequested = false;
+    context.displays.Flush();
     views.end(context);
 }
 

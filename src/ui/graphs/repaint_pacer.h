@@ -3,7 +3,8 @@
 // asks the pacer instead of calling update(): however many cycles arrive between two screen
 // updates, the widget paints once, with the newest data. Anything that paints the widget
 // directly (grab(), an expose) sees that data at once, so nothing shown is ever stale.
-#include <QElapsedTimer>
+#include "measure/screen_pace.h"
+
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -12,8 +13,7 @@ class QWidget;
 
 namespace korvo::ui {
 
-// About 30 screen updates a second: smooth to the eye, far below the measurement rate.
-inline constexpr std::chrono::milliseconds kScreenInterval{33};
+using measure::kScreenInterval;
 
 class RepaintPacer : public QObject {
   public:
@@ -27,9 +27,11 @@ class RepaintPacer : public QObject {
     void UpdateNow();
 
     QWidget* widget_;
-    std::chrono::milliseconds interval_;
+    measure::ScreenPace pace_;
     QTimer timer_;
-    QElapsedTimer sinceUpdate_;
 };
+
+// The timer's delay for a wait of the pace: whole milliseconds, never shorter than the wait.
+std::chrono::milliseconds TimerDelay(measure::ScreenPace::Clock::duration wait);
 
 } // namespace korvo::ui
