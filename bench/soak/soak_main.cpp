@@ -250,5 +250,11 @@ int main(int argc, char** argv) {
     run.panelRowsCounted = rows.rows;
     run.panelRowsMalformed = rows.malformed;
     run.ctl = ctl.figures();
-    return PrintSoakReport(stdout, o.tcp, run, panelTally, ctlTally) ? 0 : 1;
+    if (PrintSoakReport(stdout, o.tcp, run, panelTally, ctlTally)) {
+        return 0;
+    }
+    // The simulators' request logs and the recorder files say what happened, and when.
+    folder.setAutoRemove(false);
+    std::printf("logs and recorder files kept in %s\n", qPrintable(folder.path()));
+    return 1;
 }
