@@ -329,6 +329,7 @@ void SensorLink::ReportWaitFailure(bool timedOut, std::uint16_t lineStatus) {
 
 void SensorLink::RecordFailure(FailureCause cause, std::uint16_t errorCode,
                                std::uint16_t lineStatus) {
+    ++failureCount_;
     // tx_ still holds the request: LastHeader may already carry the reply's order.
     SetLastFailure({cause, errorCode, tx_[1], lineStatus});
     if (observer_ != nullptr) {

@@ -82,6 +82,9 @@ class SensorLink {
     // or Attach replaces it. A quit, a busy refusal and a request too long to send are no
     // failed exchanges and leave it as well.
     const LinkFailure& LastFailure() const { return lastFailure_; }
+    // Failures recorded over the link's whole life (Attach does not reset it), so that a
+    // watcher can tell two failures of the same cause apart.
+    std::uint64_t FailureCount() const { return failureCount_; }
     // Called whenever LastFailure changes (a failure, or an Attach that clears it). Runs in
     // the middle of an exchange: it must not use the link.
     void SetFailureListener(std::function<void()> listener) {
@@ -151,6 +154,7 @@ class SensorLink {
     std::string_view closedText_;
     FailureCause closedCause_ = FailureCause::None;
     LinkFailure lastFailure_;
+    std::uint64_t failureCount_ = 0;
     std::function<void()> failureListener_;
     FrameObserver* observer_ = nullptr;
 };

@@ -84,8 +84,8 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
             << QStringList{"--silent-order", "8"} << true << FailureCause::NoReply
             << "no reply within the time-out (order 8)";
         QTest::newRow("TCP, late reply")
-            << QStringList{"--delay-ms", "2300", "--fault-count", "1"} << false
-            << FailureCause::NoReply << "no reply within the time-out (order 8)";
+            << QStringList{"--delay-ms", "3000"} << false << FailureCause::NoReply
+            << "no reply within the time-out (order 8)";
         QTest::newRow("TCP, header CRC")
             << QStringList{"--bad-header-crc-order", "8"} << false << FailureCause::HeaderCrc
             << "reply header CRC damaged (order 8)";

@@ -257,10 +257,16 @@ TEST(LastFailure, StaysThroughGoodExchangesUntilTheNextFailure) {
     h.Reply(SensorReply(5));
     ASSERT_EQ(h.link.Exchange(5, 0), LinkResult::Ok);
     EXPECT_EQ(h.link.LastFailure().cause, FailureCause::HeaderCrc);
+    EXPECT_EQ(h.link.FailureCount(), 1u);
     h.Reply(SensorReply(0, 25));
     ASSERT_EQ(h.link.Exchange(11, 0), LinkResult::Failed);
     EXPECT_EQ(h.link.LastFailure().cause, FailureCause::ErrorReply);
     EXPECT_EQ(h.link.LastFailure().order, 11);
+    h.Reply(SensorReply(0, 25));
+    ASSERT_EQ(h.link.Exchange(11, 0), LinkResult::Failed);
+    EXPECT_EQ(h.link.FailureCount(), 3u) << "the same cause twice is two failures";
+    h.link.Attach(&h.transport);
+    EXPECT_EQ(h.link.FailureCount(), 3u);
 }
 
 TEST(LastFailure, QuitAndBusyRefusalAreNoFailedExchanges) {
@@ -274,6 +280,7 @@ TEST(LastFailure, QuitAndBusyRefusalAreNoFailedExchanges) {
     EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed);
     EXPECT_EQ(h.link.LastFailure().cause, FailureCause::ErrorReply);
     EXPECT_EQ(h.link.LastFailure().order, 5);
+    EXPECT_EQ(h.link.FailureCount(), 1u);
 }
 
 TEST(LastFailure, ANewTransportStartsWithoutOneAndTheListenerHearsEveryChange) {
