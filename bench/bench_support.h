@@ -2,12 +2,27 @@
 // What both benchmarks need around the thing they measure: their own korvo-sim and the
 // process's CPU time.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <sys/resource.h>
 
 namespace korvo::bench {
+
+// The process's resident memory in KiB, -1 where the system does not say.
+inline long ResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
 
 inline double CpuSeconds() {
     rusage usage{};

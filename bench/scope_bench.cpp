@@ -6,10 +6,10 @@
 // only.
 #include "app/application.h"
 #include "app/event_dispatcher.h"
-#include "app/popups.h"
 #include "bench_support.h"
 #include "link/byte_transport.h"
 #include "params/app_settings.h"
+#include "quiet_popups.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -31,6 +31,8 @@ namespace {
 
 using namespace korvo;
 using bench::CpuSeconds;
+using bench::QuietPopups;
+using bench::ResidentKiB;
 using bench::Sim;
 
 constexpr int kPacedBaud = 115200;
@@ -38,27 +40,6 @@ constexpr int kPacedBaud = 115200;
 // cycle adds a request and a 512-byte reply.
 constexpr int kMeasurementCycleBytes = 8 + 8 + 60;
 constexpr int kVideoCycleBytes = kMeasurementCycleBytes + 8 + 8 + 512;
-
-long ResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
-
-class QuietPopups final : public app::Popups {
-  public:
-    void Message(const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> ChooseSaveFile(const app::FileDialogSpec&) override { return {}; }
-    std::optional<QString> ChooseLoadFile(const app::FileDialogSpec&) override { return {}; }
-};
 
 // Sits between the link and the panel's transport and counts requests; after the last request
 // of the wanted cycles it stops the transfer the way STOP does, so that cycle still completes.

@@ -3,8 +3,8 @@
 // status line when the transfer ends, reconnect through the connection dialog when the link is
 // gone, START again. A recording on the recorder page runs beside it the whole time.
 #include "app/application.h"
-#include "app/popups.h"
 #include "link/failure_cause.h"
+#include "quiet_popups.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -12,14 +12,6 @@
 #include <optional>
 
 namespace korvo::soak {
-
-class SilentPopups final : public app::Popups {
-  public:
-    void Message(const QString&, const QString&) override {}
-    bool AskYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> ChooseSaveFile(const app::FileDialogSpec&) override { return {}; }
-    std::optional<QString> ChooseLoadFile(const app::FileDialogSpec&) override { return {}; }
-};
 
 struct TransferEnd {
     bool started = true; // false: the start button was dimmed, nothing ran
@@ -57,7 +49,7 @@ class PanelDriver {
 
     long rowsWritten_ = 0;
     long rowsFailed_ = 0;
-    SilentPopups popups_;
+    bench::QuietPopups popups_;
     std::unique_ptr<app::Application> app_;
 };
 

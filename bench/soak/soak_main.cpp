@@ -3,6 +3,7 @@
 // what an operator would do. Prints what happened and exits 1 when a fault and its reported
 // failure do not pair up, a request overlapped another, a program crashed or the recorder
 // files do not hold the rows their writers counted. Leaks are the sanitizer build's to report.
+#include "bench_support.h"
 #include "platform/ui_pause.h"
 #include "soak/ctl_driver.h"
 #include "soak/panel_driver.h"
@@ -21,6 +22,7 @@
 
 using namespace korvo;
 using namespace korvo::soak;
+using korvo::bench::ResidentKiB;
 
 namespace {
 
@@ -104,19 +106,6 @@ QStringList SimArgs(const SoakOptions& o, bool tcp, long first) {
             QStringLiteral("--fault-every"), QString::number(o.faultEvery),
             QStringLiteral("--fault-on"),    QStringLiteral("8"),
             QStringLiteral("--fault-kinds"), kinds.join(QLatin1Char(','))};
-}
-
-long ResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
 }
 
 // The faults the simulator logged since the last look; returns how many.
