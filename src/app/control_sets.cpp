@@ -1,6 +1,7 @@
 #include "app/control_sets.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <vector>
@@ -32,6 +33,9 @@ std::vector<QWidget*> Members(ui::PanelSet& p, ControlSet set) {
         return {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet, m.ButtonTeach, recorderStart};
     case ControlSet::RecorderStop:
         return {m.BTNVideo, m.BTNRun, m.ButtonTeach, m.ButtonReset, recorderStart};
+    case ControlSet::TouchPageTransfer:
+        return {t.BTNRun,  t.BTNStop, t.BTNVideo, t.ButtonReset, t.ButtonTeach,
+                t.BTNSend, t.BTNGet,  t.RBTRam,   t.RBTEeprom,   t.labelIdle};
     }
     return {};
 }

@@ -23,6 +23,9 @@ enum class ControlSet {
     Disconnected,
     // What the recorder's stop brings back.
     RecorderStop,
+    // What the touch recorder page dims and every other touch page brings back: the transfer
+    // controls and the idle mark beside them.
+    TouchPageTransfer,
 };
 
 void SetControlsEnabled(ui::PanelSet& panels, ControlSet set, bool enabled);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,5 +81,15 @@ class RecorderFileWriter {
     std::int64_t rowsFailed_ = 0;
     int consecutiveFailures_ = 0;
 };
+
+struct RecordedRows {
+    std::int64_t written = 0;
+    std::int64_t failed = 0;
+};
+
+// A recording without a writer (file output off, or no file opened yet) has written nothing.
+inline RecordedRows RecordedRowsOf(const std::optional<RecorderFileWriter>& writer) {
+    return writer ? RecordedRows{writer->rowsAppended(), writer->rowsFailed()} : RecordedRows{};
+}
 
 } // namespace korvo::recorder

@@ -7,6 +7,7 @@
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
 #include "app/handlers/touch_colours.h"
+#include "app/handlers/touch_lamps.h"
 #include "app/handlers/touch_numeric_entry.h"
 #include "app/handlers/touch_recorder.h"
 #include "app/handlers/transfer_loops.h"
@@ -49,11 +50,8 @@ void StopTouchBranch(AppContext& context) {
     ui::SetTextColour(p.TouchNumPanel().NDISPresult, kTouchResultIdleText);
     ui::SetTextColour(p.TouchValuesPanel().NDISPresult, kTouchValuesIdleText);
     ui::SetTextColour(p.TouchValuesPanel().NDISPword3, kTouchValuesIdleText);
-    for (QLabel* lamp : {p.TouchNumPanel().LEDtolHigh, p.TouchNumPanel().LEDtolOk,
-                         p.TouchNumPanel().LEDtolLow, p.TouchGraphPanel().LEDtolHigh,
-                         p.TouchGraphPanel().LEDtolOk, p.TouchGraphPanel().LEDtolLow}) {
-        ui::SetLamp(lamp, false, 0);
-    }
+    SwitchToleranceLampsOff(p, TouchLampPage::Num);
+    SwitchToleranceLampsOff(p, TouchLampPage::Graph);
     context.status.ShowTouch("RS232 data-transfer stopped!");
 }
 

@@ -77,9 +77,9 @@ recorder::RecorderHeaderValues MainHeaderValues(AppContext& context) {
 // A running transfer rewrites the status line every cycle, so the rows that failed are also
 // named in the closing text, which stays.
 QString ClosingText(const MainRecording& recording) {
-    const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
-    const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;
-    return QString::fromStdString(recorder::RecordingClosingText(recording.end, written, failed));
+    const recorder::RecordedRows rows = recorder::RecordedRowsOf(recording.writer);
+    return QString::fromStdString(
+        recorder::RecordingClosingText(recording.end, rows.written, rows.failed));
 }
 
 void StartRecording(AppContext& context) {

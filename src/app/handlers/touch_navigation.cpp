@@ -5,6 +5,7 @@
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_keyboard.h"
+#include "app/handlers/touch_lamps.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 
@@ -74,11 +75,6 @@ std::array<QPushButton * Ui::TSDPANEL::*, 8> GroupToggles() {
             &Ui::TSDPANEL::TTOGG_Recorder, &Ui::TSDPANEL::TTOGG_Connect};
 }
 
-std::array<QWidget*, 10> TransferControls(Ui::TSDPANEL& t) {
-    return {t.BTNRun,  t.BTNStop, t.BTNVideo, t.ButtonReset, t.ButtonTeach,
-            t.BTNSend, t.BTNGet,  t.RBTRam,   t.RBTEeprom,   t.labelIdle};
-}
-
 void StopTransfer(AppContext& context) {
     context.access.StopTransfer();
     CC_BTNStop(context, ui::kEventCommit);
@@ -109,16 +105,12 @@ void PressPage(AppContext& context, TouchPage page) {
     }
     if (page == TouchPage::Recorder) {
         // The recorder page is used without a transfer.
-        for (QWidget* w : TransferControls(t)) {
-            w->setEnabled(false);
-        }
+        SetControlsEnabled(context.panels, ControlSet::TouchPageTransfer, false);
         ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
         context.access.StopTransfer();
         return;
     }
-    for (QWidget* w : TransferControls(t)) {
-        w->setEnabled(true);
-    }
+    SetControlsEnabled(context.panels, ControlSet::TouchPageTransfer, true);
     if (context.access.TransferRunning() && !state.videoRequested) {
         // The measurement transfer goes on behind the chosen page: no second start beside it.
         SetControlsEnabled(context.panels, ControlSet::TouchMeasurementStart, false);
@@ -128,10 +120,7 @@ void PressPage(AppContext& context, TouchPage page) {
     }
     if (page == TouchPage::Num) {
         ui::SetTextColour(context.panels.TouchNumPanel().NDISPresult, kTouchResultIdleText);
-        auto& n = context.panels.TouchNumPanel();
-        for (QLabel* lamp : {n.LEDtolHigh, n.LEDtolOk, n.LEDtolLow}) {
-            ui::SetLamp(lamp, false, 0);
-        }
+        SwitchToleranceLampsOff(context.panels, TouchLampPage::Num);
     } else if (page == TouchPage::Graph || page == TouchPage::Calibrate) {
         ui::SetTextColour(context.panels.TouchValuesPanel().NDISPresult, kTouchValuesIdleText);
         ui::SetTextColour(context.panels.TouchValuesPanel().NDISPword3, kTouchValuesIdleText);

@@ -86,19 +86,18 @@ bool WriteTouchHeader(AppContext& context, recorder::RecorderFileWriter& writer)
 }
 
 QString CountsText(const TouchRecording& recording) {
-    const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
-    const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;
-    return QString::fromStdString(recorder::RecordingCountsText(written, failed));
+    const recorder::RecordedRows rows = recorder::RecordedRowsOf(recording.writer);
+    return QString::fromStdString(recorder::RecordingCountsText(rows.written, rows.failed));
 }
 
 // The plain "Recorder stopped!" unless rows were lost, which the closing text then names.
 QString ClosingText(const TouchRecording& recording) {
-    const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
-    const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;
-    if (failed == 0 && recording.end == recorder::RecordingEnd::Stopped) {
+    const recorder::RecordedRows rows = recorder::RecordedRowsOf(recording.writer);
+    if (rows.failed == 0 && recording.end == recorder::RecordingEnd::Stopped) {
         return QStringLiteral("Recorder stopped!");
     }
-    return QString::fromStdString(recorder::RecordingClosingText(recording.end, written, failed));
+    return QString::fromStdString(
+        recorder::RecordingClosingText(recording.end, rows.written, rows.failed));
 }
 
 void PrepareStart(AppContext& context) {

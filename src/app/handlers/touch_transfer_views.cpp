@@ -4,6 +4,7 @@
 #include "app/control_sets.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/touch_colours.h"
+#include "app/handlers/touch_lamps.h"
 #include "app/handlers/touch_value_views.h"
 #include "ui/control_style.h"
 #include "ui/graphs/eval_graph.h"
@@ -68,10 +69,7 @@ void ShowTransferRunning(AppContext& context, QPushButton* started, ControlSet d
 
 void StartTouchMeasurementViews(AppContext& context) {
     ui::PanelSet& p = context.panels;
-    Ui::TouchNumPanel& n = p.TouchNumPanel();
-    for (QLabel* lamp : {n.LEDtolHigh, n.LEDtolOk, n.LEDtolLow}) {
-        ui::SetLamp(lamp, false, 0);
-    }
+    SwitchToleranceLampsOff(p, TouchLampPage::Num);
     ChooseMeasurementPage(context);
     ShowRecordingLamps(context);
     Ui::TSDPANEL& t = p.TSDPANEL();
