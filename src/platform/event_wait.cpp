@@ -24,23 +24,22 @@ void EventWait::Wait(double maxSeconds) {
     }
     // Rounded up: a deadline a fraction of a millisecond early would only cost another pass.
     const auto ms = static_cast<int>(std::ceil(std::min(maxSeconds, 3600.0) * 1000.0));
-    QEventLoop loop;
+    bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
-    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QEventLoop* const outer = loop_;
-    loop_ = &loop;
+    connect(&deadline, &QTimer::timeout, this, [&timedOut] { timedOut = true; });
     deadline.start(ms);
-    loop.exec();
-    loop_ = outer;
+    // Each pass sleeps until something happened and handles it. A wake comes from a callback
+    // that runs inside such a pass, so it needs no interrupt of the sleep: that would cost
+    // a wake-up of its own for every piece of a reply.
+    while (!woken_ && !timedOut) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void EventWait::Wake() {
     woken_ = true;
-    if (loop_ != nullptr) {
-        loop_->quit();
-    }
 }
 
 } // namespace korvo::platform

@@ -1,10 +1,9 @@
 #pragma once
-// Sleeps on a nested event loop while the link waits for reply bytes, so the interface keeps
+// Sleeps in passes of the event loop while the link waits for reply bytes, so the interface keeps
 // running (buttons, timers, socket notifications) and the CPU stays idle. The loop ends when
 // a watched device has new bytes, when the deadline passes, or when Wake() is called.
 #include <QObject>
 
-class QEventLoop;
 class QIODevice;
 
 namespace korvo::platform {
@@ -21,12 +20,12 @@ class EventWait final : public QObject {
     // Processes pending events first; returns at once when that already brought activity.
     void Wait(double maxSeconds);
 
-    // Safe from callbacks that run inside the wait; a wake before the sleep starts is kept
-    // until the sleep would begin, so it is never lost.
+    // For callbacks that run inside the wait (the only code that runs meanwhile on this
+    // thread); a wake before the sleep starts is kept until the sleep would begin, so it is
+    // never lost.
     void Wake();
 
   private:
-    QEventLoop* loop_ = nullptr;
     bool woken_ = false;
 };
 

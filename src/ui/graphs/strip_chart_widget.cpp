@@ -87,7 +87,7 @@ void StripChart::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (const auto& trace : view_.traces) {
         if (trace.visible) {
-            painter.setPen(QPen(ToQColor(trace.colour), 1.5));
+            painter.setPen(QPen(ToQColor(trace.colour), 1.0));
             painter.drawPolyline(Trace(area, trace, view_.pointsPerScreen));
         }
     }
