@@ -71,14 +71,22 @@ std::string Quoted(std::string_view text) {
            (cut ? "...\"" : "\"");
 }
 
-// A decimal integer exactly as std::to_string writes it (the writer's form), within [min, max].
+// A decimal integer exactly as std::to_string writes it (the writer's form), within [min, max]:
+// from_chars takes no plus sign; what is left to refuse is a leading zero and "-0". Checked
+// by hand, since building the text again for every field of a long file costs more than
+// reading it.
 std::optional<std::int64_t> CanonicalInteger(std::string_view text, std::int64_t min,
                                              std::int64_t max) {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end || value < min || value > max ||
-        std::to_string(value) != text) {
+    if (text.empty() || ec != std::errc{} || ptr != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
+    const bool leadingZero = digits.size() > 1 && digits.front() == '0';
+    const bool minusZero = text.front() == '-' && value == 0;
+    if (leadingZero || minusZero) {
         return std::nullopt;
     }
     return value;
