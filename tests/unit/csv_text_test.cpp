@@ -1,5 +1,6 @@
 #include "recorder/csv_text.h"
 #include "recorder/recorder_csv.h"
+#include "recorder/statistics_csv.h"
 #include "recorder/windows_1252.h"
 #include "support/temp_dir.h"
 
@@ -119,6 +120,33 @@ TEST(RecorderCsvTest, ARecorderFileBecomesAHeaderRowAndOneRecordPerRow) {
     // A place where no file can go is reported, and nothing is left behind.
     EXPECT_FALSE(WriteRecorderCsv(dir / "no-dir" / "out.csv", *read.contents));
     EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+} // namespace
+} // namespace korvo::recorder
+
+namespace korvo::recorder {
+namespace {
+
+TEST(StatisticsCsvTest, EveryFigureHasARecordAndUndefinedOnesAreEmpty) {
+    measure::ProcessStats stats;
+    measure::EvalContext ctx;
+    ctx.UpperLimitUm = 11000;
+    ctx.LowerLimitUm = 9000;
+    stats.Add(10500, ctx);
+    EXPECT_EQ(StatisticsCsv(stats.Snapshot()), "Figure,Value,Unit\r\n"
+                                               "Count,1,\r\n"
+                                               "Mean,10.5,mm\r\n"
+                                               "Standard deviation (n-1),,mm\r\n"
+                                               "Minimum,10.5,mm\r\n"
+                                               "Maximum,10.5,mm\r\n"
+                                               "Range,0,mm\r\n"
+                                               "Upper limit,11,mm\r\n"
+                                               "Lower limit,9,mm\r\n"
+                                               "Above upper limit,0,\r\n"
+                                               "Below lower limit,0,\r\n"
+                                               "Cp,,\r\n"
+                                               "Cpk,,\r\n");
 }
 
 } // namespace
