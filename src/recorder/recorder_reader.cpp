@@ -152,10 +152,10 @@ bool ReadTime(std::string_view text, RecorderHeader& h) {
 }
 
 // The slope lines hold an unsigned 32-bit field divided by 1024: a non-negative multiple of
-// 1/1024 below 2^32 / 1024.
+// 1/1024 below 2^32 / 1024, and never "-0", which no unsigned field gives.
 bool IsHeaderSlope(double value) {
     const double field = value * kHeaderSlopeDivisor;
-    return value >= 0.0 && field <= std::numeric_limits<std::uint32_t>::max() &&
+    return !std::signbit(value) && field <= std::numeric_limits<std::uint32_t>::max() &&
            field == std::floor(field);
 }
 

@@ -184,6 +184,7 @@ TEST(RecorderReaderTest, DamagedFilesAreRefusedAtTheirFirstBadLine) {
         {"setpoint with a leading zero", Replaced(good, "]:\t0\r\nSlope", "]:\t00\r\nSlope"), 4},
         {"slope not a 1/1024 step", Replaced(good, "pix]:\t25\r\nSlope", "pix]:\t25.0001\r\nSlope"),
          5},
+        {"slope minus zero", Replaced(good, "pix]:\t25\r\nSlope", "pix]:\t-0\r\nSlope"), 5},
         {"range with a blank", Replaced(good, "Master [\xB5m]:\t6400", "Master [\xB5m]:\t6400 "),
          7},
         {"labels in UTF-8", Replaced(good, "Range-Slave [\xB5m]", "Range-Slave [\xC2\xB5m]"), 8},
