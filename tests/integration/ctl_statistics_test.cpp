@@ -4,6 +4,7 @@
 #include "support/sim_process.h"
 #include "support/temp_files.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -162,6 +163,16 @@ TEST_F(CtlStatisticsTest, ConvertRefusesWhatIsNoRegularFile) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("it is a folder, not a regular file")) << run.err.constData();
     EXPECT_EQ(run.LastErrLine(), "CSV file not written!");
+
+    // The recording itself, also under another name, is never replaced by its CSV.
+    ASSERT_TRUE(QFile::link(files_.Path("rec.dat"), files_.Path("alias.csv")));
+    const QByteArray before = files_.Read("rec.dat");
+    for (const char* name : {"rec.dat", "alias.csv"}) {
+        const CtlRun same = RunCtl({"convert", files_.Path("rec.dat"), files_.Path(name)});
+        EXPECT_EQ(same.exitCode, 1) << name;
+        EXPECT_TRUE(same.err.contains("it is the recorder file")) << same.err.constData();
+    }
+    EXPECT_EQ(files_.Read("rec.dat"), before);
 }
 
 TEST_F(CtlStatisticsTest, ARecordingOfTheSimulatorConvertsAndCountsRowForRow) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -124,6 +125,13 @@ int RunStats(Session& s, const StatsRequest& request) {
 int RunConvert(Session& s, const std::string& path, const std::string& out) {
     const auto output = WritableOutput(s, out, "CSV file not written!");
     if (!output) {
+        return kExitFailed;
+    }
+    // The CSV replaces what stands at OUT: never the recording it is made from.
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, output->target, ec)) {
+        s.Note("cannot write to " + link::EscapeControlBytes(out) + ": it is the recorder file");
+        s.Status().Set("CSV file not written!");
         return kExitFailed;
     }
     const auto contents = ReadForCommand(s, path);
