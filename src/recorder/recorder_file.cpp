@@ -14,7 +14,7 @@ namespace {
 std::string Line(std::string_view label, std::string_view value) {
     std::string line(label);
     line += value;
-    line += "\r\n";
+    line += kRecorderLineEnd;
     return line;
 }
 
@@ -25,7 +25,7 @@ std::string TwoDigits(int value) {
 }
 
 double HeaderSlope(const calib::CalibrationRecord& record) {
-    return static_cast<double>(record.SlopeQ14()) / 1024.0;
+    return static_cast<double>(record.SlopeQ14()) / kHeaderSlopeDivisor;
 }
 
 } // namespace
@@ -55,23 +55,23 @@ std::string BuildRecorderHeader(RecorderHeaderVariant variant, const RecorderHea
     const auto setpoint =
         relative ? static_cast<std::int32_t>(frame.Get(CommonField::SetpointUm)) : std::int32_t{0};
 
-    std::string header = Line("Date:\t", values.date);
-    header += Line("Time:\t", values.time);
-    header += Line("Time-Increment[s]:\t", FormatHeaderNumber(values.timeIncrementSeconds));
+    std::string header = Line(kDateLabel, values.date);
+    header += Line(kTimeLabel, values.time);
+    header += Line(kTimeIncrementLabel, FormatHeaderNumber(values.timeIncrementSeconds));
     if (variant == RecorderHeaderVariant::Main) {
-        header += Line("Number of Samples:\t", std::to_string(values.numberOfSamples));
+        header += Line(kNumberOfSamplesLabel, std::to_string(values.numberOfSamples));
     }
-    header += Line("Setpoint-Value [\xB5m]:\t", std::to_string(setpoint));
-    header += Line("Slope-MA [\xB5m/pix]:\t", FormatHeaderNumber(HeaderSlope(master)));
-    header += Line("Slope-SL [\xB5m/pix]:\t", FormatHeaderNumber(HeaderSlope(slave)));
-    header += Line("Range-Master [\xB5m]:\t", std::to_string(master.RangeUm()));
-    header += Line("Range-Slave [\xB5m]:\t", std::to_string(slave.RangeUm()));
+    header += Line(kSetpointLabel, std::to_string(setpoint));
+    header += Line(kSlopeMasterLabel, FormatHeaderNumber(HeaderSlope(master)));
+    header += Line(kSlopeSlaveLabel, FormatHeaderNumber(HeaderSlope(slave)));
+    header += Line(kRangeMasterLabel, std::to_string(master.RangeUm()));
+    header += Line(kRangeSlaveLabel, std::to_string(slave.RangeUm()));
     header += kRecorderColumnLine;
     return header;
 }
 
 std::string BuildRecorderRow(const measure::MeasurementFrame& frame) {
-    const std::array<std::int64_t, 8> columns{
+    const std::array<std::int64_t, kRecorderColumns> columns{
         static_cast<std::int32_t>(frame.Value28Um()),
         static_cast<std::int32_t>(frame.Value32Um()),
         frame.MeasValueUm(),
@@ -84,7 +84,11 @@ std::string BuildRecorderRow(const measure::MeasurementFrame& frame) {
     std::string row;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         row += std::to_string(columns[i]);
-        row += i + 1 < columns.size() ? "\t" : "\r\n";
+        if (i + 1 < columns.size()) {
+            row += kRecorderSeparator;
+        } else {
+            row += kRecorderLineEnd;
+        }
     }
     return row;
 }

@@ -17,6 +17,22 @@ namespace korvo::recorder {
 
 inline constexpr std::string_view kDefaultRecorderFileName = "RECORD.DAT";
 
+// The header's labels, in the order of the lines; each is followed by its value and CR LF.
+inline constexpr std::string_view kDateLabel = "Date:\t";
+inline constexpr std::string_view kTimeLabel = "Time:\t";
+inline constexpr std::string_view kTimeIncrementLabel = "Time-Increment[s]:\t";
+inline constexpr std::string_view kNumberOfSamplesLabel = "Number of Samples:\t";
+inline constexpr std::string_view kSetpointLabel = "Setpoint-Value [\xB5m]:\t";
+inline constexpr std::string_view kSlopeMasterLabel = "Slope-MA [\xB5m/pix]:\t";
+inline constexpr std::string_view kSlopeSlaveLabel = "Slope-SL [\xB5m/pix]:\t";
+inline constexpr std::string_view kRangeMasterLabel = "Range-Master [\xB5m]:\t";
+inline constexpr std::string_view kRangeSlaveLabel = "Range-Slave [\xB5m]:\t";
+inline constexpr std::string_view kRecorderLineEnd = "\r\n";
+inline constexpr char kRecorderSeparator = '\t';
+inline constexpr std::size_t kRecorderColumns = 8;
+// The header slope lines hold the calibration record's slope field divided by this.
+inline constexpr double kHeaderSlopeDivisor = 1024.0;
+
 inline constexpr std::string_view kRecorderColumnLine =
     "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
 

@@ -20,6 +20,7 @@ using Runner = std::function<int(Session&)>;
 struct Prepared {
     Runner run;
     std::optional<UsageError> error;
+    bool needsLink = true; // false: works on files only, so no port is opened
 };
 
 inline Prepared Refuse(std::string message) {
@@ -31,11 +32,13 @@ struct Command {
     Prepared (*prepare)(std::span<const std::string> args);
 };
 
-// One group per file: echo, info, teach, reset, baud; get, send; measure, video, record; calib.
+// One group per file: echo, info, teach, reset, baud; get, send; measure, video, record; calib;
+// stats, convert.
 std::span<const Command> DeviceCommands();
 std::span<const Command> ParameterCommands();
 std::span<const Command> MeasurementCommands();
 std::span<const Command> CalibrationCommands();
+std::span<const Command> StatisticsCommands();
 
 const Command* FindCommand(std::string_view name);
 

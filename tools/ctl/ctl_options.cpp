@@ -18,6 +18,10 @@ constexpr std::string_view kUsage =
                                           --count N: 1 to 1000000000 frames, default 1
   record -o FILE --interval S --samples N recorder file, main variant header, N rows
   calib read | calib write [--records] [--master FILE] [--slave FILE]
+  stats FILE [--upper MM --lower MM] [--json]
+                                          figures of the recorder file's VAL column; the
+                                          limits (the file has none) give counts, Cp, Cpk
+  convert FILE OUT.csv                    recorder file to CSV (RFC 4180, UTF-8)
   baud INDEX
 Link: --com N (1 to 256; default 1), --device PATH (serial device, e.g. a pty),
       --tcp HOST:PORT (serial-to-Ethernet server); --baud INDEX 0 to 4 = 9600, 19200,
