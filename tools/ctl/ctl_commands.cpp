@@ -3,8 +3,8 @@
 namespace korvo::ctl {
 
 const Command* FindCommand(std::string_view name) {
-    for (const auto group :
-         {DeviceCommands(), ParameterCommands(), MeasurementCommands(), CalibrationCommands()}) {
+    for (const auto group : {DeviceCommands(), ParameterCommands(), MeasurementCommands(),
+                             CalibrationCommands(), DiffCommands()}) {
         for (const Command& command : group) {
             if (command.name == name) {
                 return &command;

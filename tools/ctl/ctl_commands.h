@@ -20,6 +20,8 @@ using Runner = std::function<int(Session&)>;
 struct Prepared {
     Runner run;
     std::optional<UsageError> error;
+    // The runner opens the link itself when it needs it (diff of two files needs none).
+    bool opensLink = false;
 };
 
 inline Prepared Refuse(std::string message) {
@@ -36,6 +38,7 @@ std::span<const Command> DeviceCommands();
 std::span<const Command> ParameterCommands();
 std::span<const Command> MeasurementCommands();
 std::span<const Command> CalibrationCommands();
+std::span<const Command> DiffCommands();
 
 const Command* FindCommand(std::string_view name);
 

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     if (options.trace) {
         session.EnableTrace();
     }
-    const int exitCode = session.Open() ? prepared.run(session) : kExitFailed;
+    const bool ready = prepared.opensLink || session.Open();
+    const int exitCode = ready ? prepared.run(session) : kExitFailed;
     std::cout.flush();
     if (exitCode == kExitFailed) {
         session.NoteFailureCause();
