@@ -1,5 +1,6 @@
 #include "ui/parameter_compare_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@ namespace korvo::ui {
 namespace {
 
 constexpr int kTouchControlHeight = 48;
+constexpr int kTouchControlWidth = 114;
+constexpr int kTouchPointSize = 11;
 constexpr int kColumns = 4;
 
 QString SideWord(CompareSide side) {
@@ -52,6 +55,7 @@ ParameterCompareDialog::ParameterCompareDialog(QWidget* parent) : QDialog(parent
     status_->setObjectName(QStringLiteral("compareStatus"));
     status_->setAccessibleName(QStringLiteral("Comparison result"));
     status_->setWordWrap(true);
+    status_->setText(QStringLiteral("Choose two sets and press Compare."));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     table_ = new QTableWidget(0, kColumns, this);
@@ -60,8 +64,11 @@ ParameterCompareDialog::ParameterCompareDialog(QWidget* parent) : QDialog(parent
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
+    rowHeight_ = table_->verticalHeader()->defaultSectionSize();
+    // The field names carry the width; values and keys are short and keep to their contents.
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->horizontalHeader()->setMinimumSectionSize(90);
     ClearDifferences();
 
     auto* buttons = new QHBoxLayout;
@@ -143,12 +150,20 @@ QString ParameterCompareDialog::SetTitle(CompareSide side) const {
 }
 
 void ParameterCompareDialog::SetTouchSized(bool touch) {
-    const int height = touch ? kTouchControlHeight : 0;
+    // The touch pages' size: a finger must hit the controls and read the table at arm's length.
+    QFont font = QApplication::font(this);
+    if (touch) {
+        font.setPointSize(kTouchPointSize);
+    }
+    setFont(font);
+    table_->horizontalHeader()->setFont(font);
+    const QSize minimum = touch ? QSize(kTouchControlWidth, kTouchControlHeight) : QSize();
     for (QWidget* w :
          std::initializer_list<QWidget*>{sides_[0].source, sides_[0].choose, sides_[1].source,
                                          sides_[1].choose, compare_, close_}) {
-        w->setMinimumHeight(height);
+        w->setMinimumSize(minimum);
     }
+    table_->verticalHeader()->setDefaultSectionSize(touch ? kTouchControlHeight : rowHeight_);
 }
 
 void ParameterCompareDialog::ShowDifferences(const std::vector<CompareRow>& rows) {

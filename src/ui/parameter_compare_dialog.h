@@ -67,6 +67,7 @@ class ParameterCompareDialog final : public QDialog {
     QPushButton* close_ = nullptr;
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
+    int rowHeight_ = 0; // the style's row height, for the desktop
 };
 
 } // namespace korvo::ui

@@ -93,7 +93,9 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(Row(t, 0),
                  (QStringList{"Setpoint [mm]", "12.345", "10.000", "PARA0/um-Setpoint"}));
         QCOMPARE(Row(t, 1), (QStringList{"MASTER laser power", "700", "500", "PARA1/Power"}));
-        QCOMPARE(d->StatusText(), QStringLiteral("2 field(s) differ."));
+        QVERIFY2(
+            d->StatusText().startsWith(QStringLiteral("2 fields differ between RAM and EEPROM (")),
+            qPrintable(d->StatusText()));
         // Only the two sets were read: no curve, nothing written.
         QCOMPARE(requests().mid(before), (QStringList{"order=2 param=0", "order=4 param=0"}));
         QVERIFY(app_.state().frame == current);
@@ -119,7 +121,8 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         // The keyboard compares as the mouse does.
         d->CompareButton()->setFocus();
         QTest::keyClick(d->CompareButton(), Qt::Key_Space);
-        QCOMPARE(d->StatusText(), QStringLiteral("The two sets are equal."));
+        QVERIFY2(d->StatusText().startsWith(QStringLiteral("RAM and same.ini are equal (")),
+                 qPrintable(d->StatusText()));
         QCOMPARE(d->Table()->horizontalHeaderItem(2)->text(), QStringLiteral("same.ini"));
 
         // A file that is gone: the old result goes, the sensor is not asked.
@@ -176,7 +179,8 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(d->Table()->rowCount(), 0);
         // Once stopped, the same click reads.
         QTest::mouseClick(d->CompareButton(), Qt::LeftButton);
-        QCOMPARE(d->StatusText(), QStringLiteral("The two sets are equal."));
+        QVERIFY2(d->StatusText().startsWith(QStringLiteral("RAM and EEPROM are equal (")),
+                 qPrintable(d->StatusText()));
         QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
     }
 };

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTime>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -124,9 +125,15 @@ void Compare(AppContext& context, ParameterCompareDialog& dialog) {
     const auto differences =
         params::CompareFrames(frames[0], frames[1], context.state.device.gainListLabels);
     dialog.ShowDifferences(RowsOf(differences));
-    dialog.ShowStatus(differences.empty()
-                          ? QStringLiteral("The two sets are equal.")
-                          : QStringLiteral("%1 field(s) differ.").arg(differences.size()));
+    const QString sets = dialog.SetTitle(CompareSide::First) + QStringLiteral(" and ") +
+                         dialog.SetTitle(CompareSide::Second);
+    const QString when = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    dialog.ShowStatus(differences.empty() ? QStringLiteral("%1 are equal (%2).").arg(sets, when)
+                      : differences.size() == 1
+                          ? QStringLiteral("1 field differs between %1 (%2).").arg(sets, when)
+                          : QStringLiteral("%1 fields differ between %2 (%3).")
+                                .arg(differences.size())
+                                .arg(sets, when));
 }
 
 void ChooseFile(AppContext& context, ParameterCompareDialog& dialog, CompareSide side) {
