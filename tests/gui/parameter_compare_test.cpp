@@ -104,6 +104,32 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
     }
 
+    // A change of the sets while the sensor is being read would mix the two questions.
+    void theChoicesStandStillWhileTheSensorIsRead() {
+        QVERIFY(StartSimAndApp({QStringLiteral("--still"), QStringLiteral("--delay-order"),
+                                QStringLiteral("4"), QStringLiteral("--delay-ms"),
+                                QStringLiteral("400")}) &&
+                app_.startResult == 1);
+        ParameterCompareDialog* d = Open();
+        QVERIFY(d != nullptr);
+        d->CompareButton()->setFocus();
+        bool dimmedDuring = false;
+        bool choiceTaken = true;
+        QTimer::singleShot(150, this, [&] {
+            dimmedDuring = !d->SourceSelector(CompareSide::Second)->isEnabled() &&
+                           !d->CompareButton()->isEnabled();
+            QTest::keyClick(d->SourceSelector(CompareSide::Second), Qt::Key_Down);
+            choiceTaken = d->Source(CompareSide::Second) != CompareSource::Eeprom;
+        });
+        QTest::keyClick(d->CompareButton(), Qt::Key_Space);
+        QVERIFY(dimmedDuring);
+        QVERIFY(!choiceTaken);
+        QVERIFY2(d->StatusText().startsWith(QStringLiteral("RAM and EEPROM are equal (")),
+                 qPrintable(d->StatusText()));
+        QVERIFY(d->CompareButton()->isEnabled());
+        QVERIFY(d->CompareButton()->hasFocus() || !d->isActiveWindow());
+    }
+
     void filesAreReadBeforeTheLinkAndAMissingOneLeavesNoResult() {
         QVERIFY(Start());
         app_.state().touchMode = true;

@@ -8,6 +8,7 @@
 #include "ui/parameter_compare_dialog.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 #include <array>
@@ -69,6 +70,25 @@ void ShowLinkStatus(AppContext& context, ParameterCompareDialog& dialog) {
     dialog.ShowStatus(StatusQString(text));
 }
 
+class DimmedWhileReading {
+  public:
+    explicit DimmedWhileReading(QWidget& dialog) : dialog_(dialog), focus_(dialog.focusWidget()) {
+        dialog_.setEnabled(false);
+    }
+    ~DimmedWhileReading() {
+        dialog_.setEnabled(true);
+        if (focus_ != nullptr) {
+            focus_->setFocus();
+        }
+    }
+    DimmedWhileReading(const DimmedWhileReading&) = delete;
+    DimmedWhileReading& operator=(const DimmedWhileReading&) = delete;
+
+  private:
+    QWidget& dialog_;
+    QPointer<QWidget> focus_;
+};
+
 // Both sets, files first so that a missing file costs nothing on the link; the memories only
 // while nothing else holds the link, one exchange after the other.
 bool ReadSets(AppContext& context, ParameterCompareDialog& dialog,
@@ -91,6 +111,8 @@ bool ReadSets(AppContext& context, ParameterCompareDialog& dialog,
         return false;
     }
     const LinkOperationScope busy(context.access);
+    // The choices must stand still while the reads wait for the sensor.
+    const DimmedWhileReading dimmed(dialog);
     for (const CompareSide side : kSides) {
         const CompareSource source = dialog.Source(side);
         if (source != CompareSource::File &&
