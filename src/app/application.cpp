@@ -9,6 +9,7 @@
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/mode_selectors.h"
 #include "app/handlers/page_toggles.h"
+#include "app/handlers/parameter_compare.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/recorder_page.h"
 #include "app/handlers/scope_displays.h"
@@ -87,6 +88,7 @@ void Application::BindHandlers() {
     BindConnectDialog(c);
     BindModeSelectors(c);
     BindThresholdSave(c);
+    BindParameterCompare(c);
     BindSetupControls(c);
     BindTouchNavigation(c);
     BindRecorderPage(c);

@@ -37,6 +37,10 @@ AccessDecision DecideLinkAccess(LinkHolder holder, measure::TransferState transf
     case LinkAction::ChangeBaudRate:
         // Closing or reopening the way to the sensor under a running exchange would break it.
         return {AccessVerdict::Refuse, kConnectBusyText};
+    case LinkAction::CompareRead:
+        // Read between two cycles, the set could already be another one when the operator
+        // looks at the result: the comparison waits for a stopped link.
+        return {AccessVerdict::Refuse, kCompareBusyText};
     case LinkAction::FetchThresholdCurve:
         // The next get or video cycle brings the curve; nothing to tell.
         return {AccessVerdict::Refuse, {}};

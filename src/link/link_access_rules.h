@@ -31,6 +31,8 @@ enum class LinkAction {
     ChangeBaudRate,
     // The automatic threshold curve fetched when a mode selector switches to AUTO.
     FetchThresholdCurve,
+    // A set read from RAM or EEPROM for a comparison only.
+    CompareRead,
 };
 
 enum class AccessVerdict { RunNow, Keep, Refuse };
@@ -43,6 +45,8 @@ struct AccessDecision {
 
 inline constexpr std::string_view kConnectBusyText =
     "Link busy - try again when the exchange has ended!";
+inline constexpr std::string_view kCompareBusyText =
+    "Link busy - press STOP before comparing with the sensor!";
 inline constexpr std::string_view kThresholdSaveBusyText =
     "Link busy - press STOP before saving the video threshold!";
 

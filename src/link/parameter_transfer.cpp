@@ -56,6 +56,11 @@ GetFrameResult GetFrame(SensorLink& link, params::ParameterSource source,
     return result;
 }
 
+bool ReadFrame(SensorLink& link, params::ParameterSource source, params::ParameterFrame& frame) {
+    return source != params::ParameterSource::File && !link.RefuseIfBusy() &&
+           ReceiveFrame(link, source, frame);
+}
+
 LinkResult SendFrame(SensorLink& link, params::ParameterSource target,
                      const params::ParameterFrame& frame) {
     if (link.RefuseIfBusy()) {

@@ -32,6 +32,11 @@ struct GetFrameResult {
                                       params::ParameterFrame& frame, ReceivedCurves& curves,
                                       const GetFrameContext& context);
 
+// RAM or EEPROM into `frame` alone, for a comparison: the current set, the curves and the pages
+// stay as they are. The texts of a get; false (and `frame` as it was) when the read failed.
+[[nodiscard]] bool ReadFrame(SensorLink& link, params::ParameterSource source,
+                             params::ParameterFrame& frame);
+
 // EEPROM (order 3) or RAM (order 1, also for anything else) with the 80 frame bytes.
 // Ok with "Transmission successful - Line Ok!", Failed with "Transmission error [SEND]!".
 [[nodiscard]] LinkResult SendFrame(SensorLink& link, params::ParameterSource target,

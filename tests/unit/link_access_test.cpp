@@ -12,6 +12,7 @@ using enum AccessVerdict;
 
 constexpr std::string_view kConnect = "Link busy - try again when the exchange has ended!";
 constexpr std::string_view kThreshold = "Link busy - press STOP before saving the video threshold!";
+constexpr std::string_view kCompare = "Link busy - press STOP before comparing with the sensor!";
 
 struct AccessCase {
     LinkHolder holder;
@@ -44,6 +45,9 @@ TEST(DecideLinkAccess, EachActionRunsIsKeptOrIsRefusedWithItsText) {
         {kIdle, kStopped, LinkAction::Disconnect, RunNow, {}},
         {kIdle, kStopped, LinkAction::ChangeBaudRate, RunNow, {}},
         {kIdle, kStopped, LinkAction::FetchThresholdCurve, RunNow, {}},
+        {kIdle, kStopped, LinkAction::CompareRead, RunNow, {}},
+        // A comparison only reads; a failed loop does not stop it.
+        {kIdle, kFailed, LinkAction::CompareRead, RunNow, {}},
         // After a failed loop the parameter and command buttons keep their requests until
         // the next START; everything else runs.
         {kIdle, kFailed, LinkAction::Send, Keep, {}},
@@ -78,6 +82,10 @@ TEST(DecideLinkAccess, EachActionRunsIsKeptOrIsRefusedWithItsText) {
         {kOperation, kStopped, LinkAction::SaveVideoThreshold, Refuse, kThreshold},
         {kOperation, kStopped, LinkAction::ChangeBaudRate, Refuse, kConnect},
         {kOperation, kStopped, LinkAction::FetchThresholdCurve, Refuse, {}},
+        // A set read between two cycles would not stand still: it is refused, and said so.
+        {kMeasuring, kRunning, LinkAction::CompareRead, Refuse, kCompare},
+        {kVideo, kStopped, LinkAction::CompareRead, Refuse, kCompare},
+        {kOperation, kStopped, LinkAction::CompareRead, Refuse, kCompare},
     };
     for (const AccessCase& c : cases) {
         SCOPED_TRACE(::testing::Message()

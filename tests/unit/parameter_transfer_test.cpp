@@ -170,6 +170,32 @@ TEST(GetFrame, FailedSlaveFetchLeavesItsFailureTextForTheStatusLine) {
     EXPECT_EQ(h.link.Status().str(), "TCP-Server-error!");
 }
 
+// A set read for a comparison brings no curves, even from sensors in AUTO: nothing but the
+// set must cross the link, and the curves on display stay the sensor's last ones.
+TEST(ReadFrame, ReadsTheSetAloneAndKeepsItWholeOnFailure) {
+    for (auto [source, order] :
+         {std::pair{ParameterSource::Ram, 2}, std::pair{ParameterSource::Eeprom, 4}}) {
+        SCOPED_TRACE(order);
+        LinkHarness h;
+        const auto received = FrameWithThresholdModes(1, 1);
+        h.Reply(SensorReply(static_cast<std::uint8_t>(order), 0, BytesOf(received)));
+        auto frame = ParameterFrame::StartValues();
+        EXPECT_TRUE(ReadFrame(h.link, source, frame));
+        EXPECT_EQ(frame, received);
+        EXPECT_EQ(SentOrders(h), std::vector<int>{order * 1000});
+        EXPECT_EQ(h.link.Status().str(), "Parameter-frame received! - Line Ok!");
+
+        const auto kept = frame;
+        EXPECT_FALSE(ReadFrame(h.link, source, frame)) << "no second reply";
+        EXPECT_EQ(frame, kept);
+        EXPECT_EQ(h.link.Status().str(), "Timeout-RS-232...");
+    }
+    LinkHarness h;
+    auto frame = ParameterFrame::StartValues();
+    EXPECT_FALSE(ReadFrame(h.link, ParameterSource::File, frame)) << "a file is not on the link";
+    EXPECT_TRUE(h.transport.requests.empty());
+}
+
 TEST(SendFrame, TargetsItsOrderWithTheEightyFrameBytes) {
     const struct {
         ParameterSource target;

@@ -179,7 +179,7 @@ Prepared PrepareStats(std::span<const std::string> args) {
         request.limits = limits;
     }
     Prepared prepared{[request](Session& s) { return RunStats(s, request); }, {}};
-    prepared.needsLink = false;
+    prepared.opensLink = true;
     return prepared;
 }
 
@@ -192,7 +192,7 @@ Prepared PrepareConvert(std::span<const std::string> args) {
                           return RunConvert(s, in, out);
                       },
                       {}};
-    prepared.needsLink = false;
+    prepared.opensLink = true;
     return prepared;
 }
 

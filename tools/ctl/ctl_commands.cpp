@@ -4,7 +4,7 @@ namespace korvo::ctl {
 
 const Command* FindCommand(std::string_view name) {
     for (const auto group : {DeviceCommands(), ParameterCommands(), MeasurementCommands(),
-                             CalibrationCommands(), StatisticsCommands()}) {
+                             CalibrationCommands(), StatisticsCommands(), DiffCommands()}) {
         for (const Command& command : group) {
             if (command.name == name) {
                 return &command;

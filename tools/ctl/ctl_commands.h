@@ -20,7 +20,9 @@ using Runner = std::function<int(Session&)>;
 struct Prepared {
     Runner run;
     std::optional<UsageError> error;
-    bool needsLink = true; // false: works on files only, so no port is opened
+    // The runner opens the link itself when it needs it: statistics over a file and a diff of
+    // two files need none, so no port is opened for them.
+    bool opensLink = false;
 };
 
 inline Prepared Refuse(std::string message) {
@@ -33,12 +35,13 @@ struct Command {
 };
 
 // One group per file: echo, info, teach, reset, baud; get, send; measure, video, record; calib;
-// stats, convert.
+// stats, convert; diff.
 std::span<const Command> DeviceCommands();
 std::span<const Command> ParameterCommands();
 std::span<const Command> MeasurementCommands();
 std::span<const Command> CalibrationCommands();
 std::span<const Command> StatisticsCommands();
+std::span<const Command> DiffCommands();
 
 const Command* FindCommand(std::string_view name);
 

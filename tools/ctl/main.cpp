@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (options.trace) {
         session.EnableTrace();
     }
-    const bool ready = !prepared.needsLink || session.Open();
+    const bool ready = prepared.opensLink || session.Open();
     const int exitCode = ready ? prepared.run(session) : kExitFailed;
     std::cout.flush();
     if (exitCode == kExitFailed) {
