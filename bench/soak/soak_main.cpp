@@ -200,6 +200,14 @@ int main(int argc, char** argv) {
         if (!transfer.failed) {
             continue; // stopped at the end
         }
+        if (transfer.ranNothing) {
+            // The failure on show is the last run's, already paired with its fault.
+            ++run.emptyStarts;
+            std::fprintf(stderr, "soak: %.1f s: start ran nothing; status \"%s\"\n",
+                         clock.elapsed() / 1000.0, qPrintable(transfer.mainStatus));
+            platform::PauseKeepingUiAlive(1.0);
+            continue;
+        }
         panelTally.Reported({transfer.failure, transfer.mainStatus.toStdString()},
                             transfer.expectedFailureStatus.toStdString());
         if (!panelSim.Running()) {

@@ -43,7 +43,7 @@ bool RowsAddUp(long written, long counted, long malformed) {
 bool SoakPassed(const SoakRun& run, const SoakTally& panel, const SoakTally& ctl) {
     return panel.Balanced() && ctl.Balanced() && run.overlaps == 0 && run.simUnexpectedEnds == 0 &&
            run.simStartFailures == 0 && run.reconnectFailures == 0 && run.refusedStarts == 0 &&
-           run.ctl.crashes == 0 && run.ctl.runsWithoutCount == 0 &&
+           run.emptyStarts == 0 && run.ctl.crashes == 0 && run.ctl.runsWithoutCount == 0 &&
            RowsAddUp(run.panelRowsWritten, run.panelRowsCounted, run.panelRowsMalformed) &&
            RowsAddUp(run.ctl.rowsWritten, run.ctl.rowsCounted, run.ctl.malformedRows);
 }
@@ -54,9 +54,9 @@ bool PrintSoakReport(std::FILE* out, bool tcp, const SoakRun& run, const SoakTal
                  tcp ? "TCP" : "a pseudo-terminal");
     std::fprintf(out,
                  "panel: %ld cycles in %ld transfers, %ld failed restarts of the simulator, "
-                 "%ld failed reconnects, %ld dimmed starts\n",
+                 "%ld failed reconnects, %ld dimmed starts, %ld starts that ran nothing\n",
                  run.panelCycles, run.panelRuns, run.simStartFailures, run.reconnectFailures,
-                 run.refusedStarts);
+                 run.refusedStarts, run.emptyStarts);
     PrintInjected(out, panel);
     PrintReported(out, panel);
     std::fprintf(out,

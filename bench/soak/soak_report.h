@@ -26,6 +26,7 @@ struct SoakRun {
     long simStartFailures = 0;
     long reconnectFailures = 0;
     long refusedStarts = 0; // a start button the operator found dimmed
+    long emptyStarts = 0;   // a start that ran no exchange, left with the last failure on show
     long panelRowsWritten = 0;
     long panelRowsFailed = 0;
     long panelRowsCounted = 0;
