@@ -5,6 +5,7 @@
 // files do not hold the rows their writers counted. Leaks are the sanitizer build's to report.
 #include "bench_support.h"
 #include "platform/ui_pause.h"
+#include "sim/fault_schedule.h"
 #include "soak/ctl_driver.h"
 #include "soak/panel_driver.h"
 #include "soak/recorder_rows.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 using namespace korvo;
 using namespace korvo::soak;
@@ -94,11 +97,17 @@ std::optional<SoakOptions> ParseOptions(const QStringList& arguments) {
 // The kinds in turn, beginning `first` places into the list: a restarted simulator goes on
 // where the last one stopped, so short runs between restarts still meet every kind.
 QStringList SimArgs(const SoakOptions& o, bool tcp, long first) {
-    QStringList kinds = {QStringLiteral("late"), QStringLiteral("header-crc"),
-                         QStringLiteral("data-crc"), QStringLiteral("error"),
-                         QStringLiteral("short")};
+    using sim::ScheduledFault;
+    std::vector<ScheduledFault> scheduled = {ScheduledFault::Late, ScheduledFault::HeaderCrc,
+                                             ScheduledFault::DataCrc, ScheduledFault::Error,
+                                             ScheduledFault::Short};
     if (tcp) {
-        kinds << QStringLiteral("close");
+        scheduled.push_back(ScheduledFault::Close);
+    }
+    QStringList kinds;
+    for (const ScheduledFault fault : scheduled) {
+        const std::string_view name = sim::ScheduledFaultName(fault);
+        kinds << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     }
     const qsizetype shift = static_cast<qsizetype>(first % kinds.size());
     kinds = kinds.mid(shift) + kinds.mid(0, shift);

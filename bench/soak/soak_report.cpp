@@ -1,5 +1,7 @@
 #include "soak/soak_report.h"
 
+#include "sim/fault_schedule.h"
+
 #include <string>
 
 namespace korvo::soak {
@@ -22,7 +24,8 @@ void PrintReported(std::FILE* out, const SoakTally& tally) {
         if (tally.reportedByCause()[c] != 0) {
             link::LinkFailure failure;
             failure.cause = static_cast<link::FailureCause>(c);
-            failure.errorCode = 25;
+            // The only error replies of a soak are the scheduled ones.
+            failure.errorCode = sim::kScheduledErrorCode;
             std::fprintf(out, "  \"%s\" %ld", link::DescribeFailure(failure).c_str(),
                          tally.reportedByCause()[c]);
         }
