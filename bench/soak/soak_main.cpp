@@ -11,6 +11,7 @@
 #include "soak/recorder_rows.h"
 #include "soak/sim_child.h"
 #include "soak/soak_report.h"
+#include "soak/stall_watch.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SoakRun run;
+    const StallWatch stalls(0.5);
     run.residentStartKiB = ResidentKiB();
     SoakTally panelTally;
     SoakTally ctlTally;
@@ -217,8 +219,17 @@ int main(int argc, char** argv) {
             platform::PauseKeepingUiAlive(1.0);
             continue;
         }
+        const std::size_t mismatchesBefore = panelTally.mismatches().size();
         panelTally.Reported({transfer.failure, transfer.mainStatus.toStdString()},
                             transfer.expectedFailureStatus.toStdString());
+        if (panelTally.mismatches().size() > mismatchesBefore) {
+            std::fprintf(stderr,
+                         "soak: %.1f s: %s (sim-%d.log near %.1f s; longest stall of the soak in "
+                         "the last 5 s: %.2f s)\n",
+                         clock.elapsed() / 1000.0, panelTally.mismatches().back().c_str(),
+                         panelSim.starts(), panelSim.SecondsSinceStart(),
+                         stalls.LongestRecently(5.0));
+        }
         if (!panelSim.Running()) {
             panelSim.SetArgs(SimArgs(o, o.tcp, panelFaultsSeen));
             // A pseudo-terminal that vanished comes back a moment later.
@@ -246,6 +257,8 @@ int main(int argc, char** argv) {
     ctlTally.Close();
     run.seconds = clock.elapsed() / 1000.0;
     run.residentEndKiB = ResidentKiB();
+    run.stalls = stalls.count();
+    run.longestStallSeconds = stalls.longestSeconds();
     run.panelCycles = panelSim.measurementRequests();
     run.ctlCycles = ctlSim.measurementRequests();
     run.overlaps = panelSim.overlaps() + ctlSim.overlaps();

@@ -78,6 +78,8 @@ bool PrintSoakReport(std::FILE* out, bool tcp, const SoakRun& run, const SoakTal
                  run.ctl.runsWithoutCount);
     std::fprintf(out, "overlapping requests %ld; simulator ends not caused by the soak %ld\n",
                  run.overlaps, run.simUnexpectedEnds);
+    std::fprintf(out, "soak process not running for 0.5 s or more: %ld times, longest %.2f s\n",
+                 run.stalls, run.longestStallSeconds);
     std::fprintf(out, "resident memory: start %ld KiB", run.residentStartKiB);
     if (run.residentMinuteKiB > 0) {
         std::fprintf(out, ", after one minute %ld KiB", run.residentMinuteKiB);

@@ -34,6 +34,8 @@ struct SoakRun {
     long residentStartKiB = 0;
     long residentMinuteKiB = 0; // 0: the run was shorter than a minute
     long residentEndKiB = 0;
+    long stalls = 0; // times the soak process did not run for half a second or more
+    double longestStallSeconds = 0.0;
     CtlFigures ctl;
 };
 
