@@ -55,15 +55,19 @@ void CtlDriver::Launch() {
         return;
     }
     ++figures_.runs;
-    const QString file = QDir(folder_).filePath(QStringLiteral("ctl-%1.dat").arg(figures_.runs));
+    const QString file = RunFile();
     process_.start(program_, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port_),
                               QStringLiteral("record"), QStringLiteral("-o"), file,
                               QStringLiteral("--interval"), QStringLiteral("0"),
                               QStringLiteral("--samples"), QString::number(kSamplesPerRun)});
 }
 
+QString CtlDriver::RunFile() const {
+    return QDir(folder_).filePath(QStringLiteral("ctl-%1.dat").arg(figures_.runs));
+}
+
 void CtlDriver::TakeRows(const QStringList& lines, bool failed) {
-    const QString file = QDir(folder_).filePath(QStringLiteral("ctl-%1.dat").arg(figures_.runs));
+    const QString file = RunFile();
     const RecorderRows rows = CountRecorderRows(file.toStdString());
     figures_.rowsCounted += rows.rows;
     figures_.malformedRows += rows.malformed;

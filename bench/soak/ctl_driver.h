@@ -26,6 +26,8 @@ class CtlDriver : public QObject {
 
   private:
     void Launch();
+    // The recorder file of the current run.
+    QString RunFile() const;
     void Finished(int exitCode, QProcess::ExitStatus status);
     void TakeRows(const QStringList& lines, bool failed);
 

@@ -40,9 +40,14 @@ bool PanelDriver::Start(const QString& folder, bool tcp, int port, const QString
     return app_->Load() && app_->Start() == 1;
 }
 
-TransferEnd PanelDriver::Ended() {
+std::uint64_t PanelDriver::LinkFailures() const {
+    return app_->state().link.FailureCount();
+}
+
+TransferEnd PanelDriver::Ended(std::uint64_t failuresBefore) {
     TransferEnd end;
     end.failed = app_->context().access.transferState() == measure::TransferState::Failed;
+    end.ranNothing = end.failed && LinkFailures() == failuresBefore;
     end.failure = app_->state().link.LastFailure();
     end.mainStatus = app_->panels().PANEL().statusLine->text();
     return end;
@@ -55,8 +60,9 @@ TransferEnd PanelDriver::RunTransfer() {
         refused.started = false;
         return refused;
     }
+    const std::uint64_t failuresBefore = LinkFailures();
     start->click();
-    TransferEnd end = Ended();
+    TransferEnd end = Ended(failuresBefore);
     end.expectedFailureStatus = QStringLiteral("Timeout RS232 Line!");
     return end;
 }
@@ -72,8 +78,9 @@ TransferEnd PanelDriver::RunRecording(const QString& path) {
         refused.started = false;
         return refused;
     }
+    const std::uint64_t failuresBefore = LinkFailures();
     r.CBTNStartRecord->click();
-    TransferEnd end = Ended();
+    TransferEnd end = Ended(failuresBefore);
     const app::MainRecording& recording = app::RecordingOf(app_->context());
     const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
     const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;

@@ -16,6 +16,9 @@ namespace korvo::soak {
 struct TransferEnd {
     bool started = true; // false: the start button was dimmed, nothing ran
     bool failed = false;
+    // Failed, but the link recorded no new failure: the start ran no exchange at all, and the
+    // failure on show is the one before it.
+    bool ranNothing = false;
     link::LinkFailure failure;
     QString mainStatus;
     QString expectedFailureStatus; // what the status line must say after a failure
@@ -45,7 +48,8 @@ class PanelDriver {
     long recorderRowsFailed() const { return rowsFailed_; }
 
   private:
-    TransferEnd Ended();
+    TransferEnd Ended(std::uint64_t failuresBefore);
+    std::uint64_t LinkFailures() const;
 
     long rowsWritten_ = 0;
     long rowsFailed_ = 0;

@@ -48,6 +48,7 @@ bool SimChild::Start() {
     stopping_ = false;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program_, args);
+    sinceStart_.start();
     return process_.waitForStarted(kReadyWaitMs) && WaitForReadyLine();
 }
 

@@ -4,6 +4,7 @@
 // the order they were injected, and any overlapping request.
 #include "soak/soak_tally.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ class SimChild {
     // Ends the soak did not cause: a crash, or an exit before it was stopped.
     long unexpectedEnds() const { return unexpectedEnds_; }
     int starts() const { return starts_; }
+    // On the clock of the current start's request log (near enough to find a line in it).
+    double SecondsSinceStart() const { return sinceStart_.elapsed() / 1000.0; }
 
   private:
     struct LogFile {
@@ -53,6 +56,7 @@ class SimChild {
     QStringList args_;
     bool tcp_;
     QProcess process_;
+    QElapsedTimer sinceStart_;
     int port_ = 0;
     int starts_ = 0;
     bool stopping_ = false;

@@ -5,11 +5,13 @@
 // files do not hold the rows their writers counted. Leaks are the sanitizer build's to report.
 #include "bench_support.h"
 #include "platform/ui_pause.h"
+#include "sim/fault_schedule.h"
 #include "soak/ctl_driver.h"
 #include "soak/panel_driver.h"
 #include "soak/recorder_rows.h"
 #include "soak/sim_child.h"
 #include "soak/soak_report.h"
+#include "soak/stall_watch.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 using namespace korvo;
 using namespace korvo::soak;
@@ -94,11 +98,17 @@ std::optional<SoakOptions> ParseOptions(const QStringList& arguments) {
 // The kinds in turn, beginning `first` places into the list: a restarted simulator goes on
 // where the last one stopped, so short runs between restarts still meet every kind.
 QStringList SimArgs(const SoakOptions& o, bool tcp, long first) {
-    QStringList kinds = {QStringLiteral("late"), QStringLiteral("header-crc"),
-                         QStringLiteral("data-crc"), QStringLiteral("error"),
-                         QStringLiteral("short")};
+    using sim::ScheduledFault;
+    std::vector<ScheduledFault> scheduled = {ScheduledFault::Late, ScheduledFault::HeaderCrc,
+                                             ScheduledFault::DataCrc, ScheduledFault::Error,
+                                             ScheduledFault::Short};
     if (tcp) {
-        kinds << QStringLiteral("close");
+        scheduled.push_back(ScheduledFault::Close);
+    }
+    QStringList kinds;
+    for (const ScheduledFault fault : scheduled) {
+        const std::string_view name = sim::ScheduledFaultName(fault);
+        kinds << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     }
     const qsizetype shift = static_cast<qsizetype>(first % kinds.size());
     kinds = kinds.mid(shift) + kinds.mid(0, shift);
@@ -145,6 +155,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SoakRun run;
+    const StallWatch stalls(0.5);
     run.residentStartKiB = ResidentKiB();
     SoakTally panelTally;
     SoakTally ctlTally;
@@ -200,8 +211,25 @@ int main(int argc, char** argv) {
         if (!transfer.failed) {
             continue; // stopped at the end
         }
+        if (transfer.ranNothing) {
+            // The failure on show is the last run's, already paired with its fault.
+            ++run.emptyStarts;
+            std::fprintf(stderr, "soak: %.1f s: start ran nothing; status \"%s\"\n",
+                         clock.elapsed() / 1000.0, qPrintable(transfer.mainStatus));
+            platform::PauseKeepingUiAlive(1.0);
+            continue;
+        }
+        const std::size_t mismatchesBefore = panelTally.mismatches().size();
         panelTally.Reported({transfer.failure, transfer.mainStatus.toStdString()},
                             transfer.expectedFailureStatus.toStdString());
+        if (panelTally.mismatches().size() > mismatchesBefore) {
+            std::fprintf(stderr,
+                         "soak: %.1f s: %s (sim-%d.log near %.1f s; longest stall of the soak in "
+                         "the last 5 s: %.2f s)\n",
+                         clock.elapsed() / 1000.0, panelTally.mismatches().back().c_str(),
+                         panelSim.starts(), panelSim.SecondsSinceStart(),
+                         stalls.LongestRecently(5.0));
+        }
         if (!panelSim.Running()) {
             panelSim.SetArgs(SimArgs(o, o.tcp, panelFaultsSeen));
             // A pseudo-terminal that vanished comes back a moment later.
@@ -229,6 +257,8 @@ int main(int argc, char** argv) {
     ctlTally.Close();
     run.seconds = clock.elapsed() / 1000.0;
     run.residentEndKiB = ResidentKiB();
+    run.stalls = stalls.count();
+    run.longestStallSeconds = stalls.longestSeconds();
     run.panelCycles = panelSim.measurementRequests();
     run.ctlCycles = ctlSim.measurementRequests();
     run.overlaps = panelSim.overlaps() + ctlSim.overlaps();

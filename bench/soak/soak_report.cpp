@@ -1,5 +1,7 @@
 #include "soak/soak_report.h"
 
+#include "sim/fault_schedule.h"
+
 #include <string>
 
 namespace korvo::soak {
@@ -22,7 +24,8 @@ void PrintReported(std::FILE* out, const SoakTally& tally) {
         if (tally.reportedByCause()[c] != 0) {
             link::LinkFailure failure;
             failure.cause = static_cast<link::FailureCause>(c);
-            failure.errorCode = 25;
+            // The only error replies of a soak are the scheduled ones.
+            failure.errorCode = sim::kScheduledErrorCode;
             std::fprintf(out, "  \"%s\" %ld", link::DescribeFailure(failure).c_str(),
                          tally.reportedByCause()[c]);
         }
@@ -43,7 +46,7 @@ bool RowsAddUp(long written, long counted, long malformed) {
 bool SoakPassed(const SoakRun& run, const SoakTally& panel, const SoakTally& ctl) {
     return panel.Balanced() && ctl.Balanced() && run.overlaps == 0 && run.simUnexpectedEnds == 0 &&
            run.simStartFailures == 0 && run.reconnectFailures == 0 && run.refusedStarts == 0 &&
-           run.ctl.crashes == 0 && run.ctl.runsWithoutCount == 0 &&
+           run.emptyStarts == 0 && run.ctl.crashes == 0 && run.ctl.runsWithoutCount == 0 &&
            RowsAddUp(run.panelRowsWritten, run.panelRowsCounted, run.panelRowsMalformed) &&
            RowsAddUp(run.ctl.rowsWritten, run.ctl.rowsCounted, run.ctl.malformedRows);
 }
@@ -54,9 +57,9 @@ bool PrintSoakReport(std::FILE* out, bool tcp, const SoakRun& run, const SoakTal
                  tcp ? "TCP" : "a pseudo-terminal");
     std::fprintf(out,
                  "panel: %ld cycles in %ld transfers, %ld failed restarts of the simulator, "
-                 "%ld failed reconnects, %ld dimmed starts\n",
+                 "%ld failed reconnects, %ld dimmed starts, %ld starts that ran nothing\n",
                  run.panelCycles, run.panelRuns, run.simStartFailures, run.reconnectFailures,
-                 run.refusedStarts);
+                 run.refusedStarts, run.emptyStarts);
     PrintInjected(out, panel);
     PrintReported(out, panel);
     std::fprintf(out,
@@ -75,6 +78,8 @@ bool PrintSoakReport(std::FILE* out, bool tcp, const SoakRun& run, const SoakTal
                  run.ctl.runsWithoutCount);
     std::fprintf(out, "overlapping requests %ld; simulator ends not caused by the soak %ld\n",
                  run.overlaps, run.simUnexpectedEnds);
+    std::fprintf(out, "soak process not running for 0.5 s or more: %ld times, longest %.2f s\n",
+                 run.stalls, run.longestStallSeconds);
     std::fprintf(out, "resident memory: start %ld KiB", run.residentStartKiB);
     if (run.residentMinuteKiB > 0) {
         std::fprintf(out, ", after one minute %ld KiB", run.residentMinuteKiB);

@@ -26,6 +26,7 @@ struct SoakRun {
     long simStartFailures = 0;
     long reconnectFailures = 0;
     long refusedStarts = 0; // a start button the operator found dimmed
+    long emptyStarts = 0;   // a start that ran no exchange, left with the last failure on show
     long panelRowsWritten = 0;
     long panelRowsFailed = 0;
     long panelRowsCounted = 0;
@@ -33,6 +34,8 @@ struct SoakRun {
     long residentStartKiB = 0;
     long residentMinuteKiB = 0; // 0: the run was shorter than a minute
     long residentEndKiB = 0;
+    long stalls = 0; // times the soak process did not run for half a second or more
+    double longestStallSeconds = 0.0;
     CtlFigures ctl;
 };
 

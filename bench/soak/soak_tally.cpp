@@ -8,19 +8,11 @@ namespace {
 
 using link::FailureCause;
 
-constexpr std::array<std::pair<InjectedFault, std::string_view>, kInjectedFaultKinds> kNames{{
-    {InjectedFault::Late, "late"},
-    {InjectedFault::HeaderCrc, "header-crc"},
-    {InjectedFault::DataCrc, "data-crc"},
-    {InjectedFault::Error, "error"},
-    {InjectedFault::Short, "short"},
-    {InjectedFault::Close, "close"},
+// The kinds the soak does itself; the simulator names the ones it schedules.
+constexpr std::array<std::pair<InjectedFault, std::string_view>, 2> kSoakOwnNames{{
     {InjectedFault::SimRestart, "sim-restart"},
     {InjectedFault::PtyGone, "pty-gone"},
 }};
-
-// The simulator's scheduled error reply carries the line's COMM error.
-constexpr std::uint16_t kScheduledErrorCode = 25;
 
 std::string Describe(const ReportedFailure& r) {
     return "cause " + link::DescribeFailure(r.failure) + ", status \"" + r.statusText + "\"";
@@ -29,7 +21,12 @@ std::string Describe(const ReportedFailure& r) {
 } // namespace
 
 std::string_view InjectedFaultName(InjectedFault fault) {
-    return kNames[static_cast<std::size_t>(fault)].second;
+    for (const auto& [kind, name] : kSoakOwnNames) {
+        if (kind == fault) {
+            return name;
+        }
+    }
+    return sim::ScheduledFaultName(static_cast<sim::ScheduledFault>(fault));
 }
 
 std::optional<InjectedFault> ScheduledFaultInLogLine(std::string_view line) {
@@ -42,12 +39,18 @@ std::optional<InjectedFault> ScheduledFaultInLogLine(std::string_view line) {
     while (!name.empty() && (name.back() == '\r' || name.back() == '\n' || name.back() == ' ')) {
         name.remove_suffix(1);
     }
-    for (const auto& [fault, faultName] : kNames) {
+    for (const auto& [fault, faultName] : kSoakOwnNames) {
         if (faultName == name) {
             return fault;
         }
     }
-    return std::nullopt;
+    // The log names one fault a line; the parser would also take a list.
+    std::string unknown;
+    const auto scheduled = sim::ParseScheduledFaults(name, unknown);
+    if (!scheduled || scheduled->size() != 1) {
+        return std::nullopt;
+    }
+    return static_cast<InjectedFault>(scheduled->front());
 }
 
 ExpectedFailure ExpectedFailureFor(InjectedFault fault) {
@@ -59,7 +62,7 @@ ExpectedFailure ExpectedFailureFor(InjectedFault fault) {
     case InjectedFault::DataCrc:
         return {FailureCause::DataCrc};
     case InjectedFault::Error:
-        return {FailureCause::ErrorReply, kScheduledErrorCode};
+        return {FailureCause::ErrorReply, sim::kScheduledErrorCode};
     case InjectedFault::Short:
         return {FailureCause::ShortReply};
     case InjectedFault::Close:

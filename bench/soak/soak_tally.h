@@ -3,6 +3,7 @@
 // or korvo-ctl reported, and whether they pair up one to one with the cause and status text
 // each fault must produce.
 #include "link/failure_cause.h"
+#include "sim/fault_schedule.h"
 
 #include <array>
 #include <cstdint>
@@ -14,14 +15,15 @@
 
 namespace korvo::soak {
 
-// Scheduled by the simulator (the first six, named as in its log) or done to it by the soak.
+// Scheduled by the simulator (the first six, its own kinds under its own values) or done to it
+// by the soak.
 enum class InjectedFault : std::uint8_t {
-    Late,
-    HeaderCrc,
-    DataCrc,
-    Error,
-    Short,
-    Close,
+    Late = static_cast<std::uint8_t>(sim::ScheduledFault::Late),
+    HeaderCrc = static_cast<std::uint8_t>(sim::ScheduledFault::HeaderCrc),
+    DataCrc = static_cast<std::uint8_t>(sim::ScheduledFault::DataCrc),
+    Error = static_cast<std::uint8_t>(sim::ScheduledFault::Error),
+    Short = static_cast<std::uint8_t>(sim::ScheduledFault::Short),
+    Close = static_cast<std::uint8_t>(sim::ScheduledFault::Close),
     SimRestart, // the simulator killed and started again on the same port
     PtyGone,    // the pseudo-terminal removed, and a new one placed under the same path
 };
