@@ -77,6 +77,10 @@ void CursorGraph::DrawCursors(QPainter& painter) {
         const QString joined = text.join(QLatin1Char('\n'));
         QRectF box = painter.boundingRect(area.adjusted(3, 3, -3, -3),
                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, joined);
+        const QRectF below = box.translated(0, area.bottom() - 3 - box.bottom());
+        if (PointsInside(below) < PointsInside(box)) {
+            box = below;
+        }
         painter.fillRect(box.adjusted(-2, -1, 2, 1), QColor::fromRgba(kReadoutBack));
         painter.setPen(QColor::fromRgba(kCursorColour));
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, joined);

@@ -35,6 +35,8 @@ class CursorGraph : public GraphFrame {
     virtual double WidgetXOf(std::size_t point) const = 0;
     virtual QRectF CursorArea() const = 0;
     virtual measure::CursorReadout Readout() const = 0;
+    // How many drawn curve points fall into a box: the readout goes where it hides fewest.
+    virtual int PointsInside(const QRectF& box) const = 0;
 
     QString ReadoutWords() const override;
     // The shown content changed its points: cursors stay on their point numbers.

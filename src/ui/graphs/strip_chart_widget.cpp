@@ -118,6 +118,19 @@ measure::CursorReadout StripChart::Readout() const {
     return measure::ReadStripChart(view(), cursors());
 }
 
+int StripChart::PointsInside(const QRectF& box) const {
+    const PlotArea area = Area();
+    int inside = 0;
+    for (const auto& trace : view().traces) {
+        if (trace.visible) {
+            for (const QPointF& p : Trace(area, trace, view().pointsPerScreen)) {
+                inside += box.contains(p) ? 1 : 0;
+            }
+        }
+    }
+    return inside;
+}
+
 void StripChart::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);

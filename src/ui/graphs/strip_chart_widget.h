@@ -32,6 +32,7 @@ class StripChart : public CursorGraph {
     double WidgetXOf(std::size_t point) const override;
     QRectF CursorArea() const override;
     measure::CursorReadout Readout() const override;
+    int PointsInside(const QRectF& box) const override;
 
   private:
     void Changed();

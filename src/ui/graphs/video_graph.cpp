@@ -132,6 +132,17 @@ measure::CursorReadout VideoGraph::Readout() const {
     return measure::ReadVideoPlot(withReference, cursors(), names);
 }
 
+int VideoGraph::PointsInside(const QRectF& box) const {
+    const PlotArea area = Area();
+    int inside = 0;
+    for (const measure::PlotTrace& trace : PlotWithReference().traces) {
+        for (const QPointF& p : Line(area, trace.points)) {
+            inside += box.contains(p) ? 1 : 0;
+        }
+    }
+    return inside;
+}
+
 void VideoGraph::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);

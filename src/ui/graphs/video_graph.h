@@ -41,6 +41,7 @@ class VideoGraph : public CursorGraph {
     double WidgetXOf(std::size_t point) const override;
     QRectF CursorArea() const override;
     measure::CursorReadout Readout() const override;
+    int PointsInside(const QRectF& box) const override;
 
   private:
     struct Content {
