@@ -5,6 +5,7 @@
 #include "app/device_check_view.h"
 #include "app/handlers/calib_page.h"
 #include "app/handlers/connect_dialog.h"
+#include "app/handlers/graph_tools.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/mode_selectors.h"
@@ -97,6 +98,7 @@ void Application::BindHandlers() {
     BindTouchNumericEntry(c);
     BindTouchCalibPage(c);
     BindWindowPushes(c);
+    BindGraphTools(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 

@@ -41,70 +41,71 @@ QString Span(const PlotRect& r) {
 
 } // namespace
 
-EvalGraph::EvalGraph(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Changed();
+EvalGraph::EvalGraph(QWidget* parent) : GraphFrame(parent) {
+    ContentChanged();
 }
 
 void EvalGraph::ClearPlots() {
-    rects_.clear();
-    Changed();
+    newest().rects.clear();
+    ContentChanged();
 }
 
 void EvalGraph::FillBackground() {
     // Drawn over what is there, as a new plot would be; one copy is enough.
     const PlotRect background{0.0, 0.0, static_cast<double>(params::kPixelCount - 1), 1.0,
                               measure::kGrey};
-    std::erase(rects_, background);
-    rects_.push_back(background);
-    Changed();
+    std::erase(newest().rects, background);
+    newest().rects.push_back(background);
+    ContentChanged();
 }
 
 void EvalGraph::ShowEvaluation(PlotPoint cursor1, PlotPoint cursor2,
                                const std::vector<PlotRect>& bars,
                                const std::vector<PlotRect>& bands) {
-    cursor1_ = cursor1;
-    cursor2_ = cursor2;
-    rects_ = bars;
-    rects_.insert(rects_.end(), bands.begin(), bands.end());
-    Changed();
+    Content& c = newest();
+    c.cursor1 = cursor1;
+    c.cursor2 = cursor2;
+    c.rects = bars;
+    c.rects.insert(c.rects.end(), bands.begin(), bands.end());
+    ContentChanged();
 }
 
 void EvalGraph::ShowPosition(double xMax, PlotPoint cursor, const std::vector<PlotRect>& bars,
                              const std::vector<PlotRect>& bands) {
-    xMax_ = xMax;
-    cursor1_ = cursor;
-    cursor2_.reset();
-    rects_ = bars;
-    rects_.insert(rects_.end(), bands.begin(), bands.end());
-    Changed();
+    Content& c = newest();
+    c.xMax = xMax;
+    c.cursor1 = cursor;
+    c.cursor2.reset();
+    c.rects = bars;
+    c.rects.insert(c.rects.end(), bands.begin(), bands.end());
+    ContentChanged();
 }
 
 void EvalGraph::SetTeachMarker(const measure::TeachMarker& marker) {
     if (marker.shown) {
-        teachShown_ = *marker.shown;
+        newest().teachShown = *marker.shown;
     }
     if (marker.position) {
-        teach_ = *marker.position;
+        newest().teach = *marker.position;
     }
-    Changed();
+    ContentChanged();
 }
 
-void EvalGraph::Changed() {
-    setAccessibleDescription(Describe());
-    repaint_.Request();
+void EvalGraph::HoldContent(bool hold) {
+    content_.Hold(hold);
 }
 
-QString EvalGraph::Describe() const {
+QString EvalGraph::ContentWords() const {
+    const Content& c = shown();
     QStringList parts;
-    if (cursor1_ && cursor2_) {
-        parts << QStringLiteral("edges at %1 and %2").arg(cursor1_->x).arg(cursor2_->x);
-    } else if (cursor1_) {
-        parts << QStringLiteral("position at %1").arg(cursor1_->x);
+    if (c.cursor1 && c.cursor2) {
+        parts << QStringLiteral("edges at %1 and %2").arg(c.cursor1->x).arg(c.cursor2->x);
+    } else if (c.cursor1) {
+        parts << QStringLiteral("position at %1").arg(c.cursor1->x);
     }
     QStringList bars;
     QStringList bands;
-    for (const PlotRect& r : rects_) {
+    for (const PlotRect& r : c.rects) {
         if (r.colour == measure::kGreen) {
             bands << Span(r);
         } else if (r.colour == measure::kRed) {
@@ -120,8 +121,8 @@ QString EvalGraph::Describe() const {
     if (!bands.isEmpty()) {
         parts << QStringLiteral("teach band ") + bands.join(QStringLiteral(", "));
     }
-    if (teach_ && teachShown_) {
-        parts << QStringLiteral("teach marker at %1").arg(teach_->x);
+    if (c.teach && c.teachShown) {
+        parts << QStringLiteral("teach marker at %1").arg(c.teach->x);
     }
     return parts.isEmpty() ? QStringLiteral("empty") : parts.join(QStringLiteral("; "));
 }
@@ -132,19 +133,22 @@ void EvalGraph::paintEvent(QPaintEvent* event) {
     const QRect contents = contentsRect();
     painter.fillRect(contents, QColor::fromRgba(kPlotBase));
     painter.setClipRect(contents);
-    const PlotArea area = AreaOf(contents, xMax_);
-    for (const PlotRect& r : rects_) {
+    const Content& c = shown();
+    const PlotArea area = AreaOf(contents, c.xMax);
+    for (const PlotRect& r : c.rects) {
         painter.fillRect(area.Map(r), ToQColor(r.colour));
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const auto& cursor : {cursor1_, cursor2_}) {
+    for (const auto& cursor : {c.cursor1, c.cursor2}) {
         if (cursor) {
             DrawCursor(painter, area, *cursor, QColor::fromRgba(kEdgeCursor), true);
         }
     }
-    if (teach_) {
-        DrawCursor(painter, area, *teach_, QColor::fromRgba(kTeachCursor), teachShown_);
+    if (c.teach) {
+        DrawCursor(painter, area, *c.teach, QColor::fromRgba(kTeachCursor), c.teachShown);
     }
+    painter.setClipping(false);
+    DrawOverlay(painter);
 }
 
 } // namespace korvo::ui

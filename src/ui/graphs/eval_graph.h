@@ -5,15 +5,15 @@
 #include "measure/plot_types.h"
 #include "measure/show_measurement.h"
 #include "measure/teach_band.h"
-#include "ui/graphs/repaint_pacer.h"
+#include "ui/graphs/graph_frame.h"
+#include "ui/graphs/held_content.h"
 
-#include <QFrame>
 #include <optional>
 #include <vector>
 
 namespace korvo::ui {
 
-class EvalGraph : public QFrame {
+class EvalGraph : public GraphFrame {
     Q_OBJECT
 
   public:
@@ -34,28 +34,33 @@ class EvalGraph : public QFrame {
     void ShowPosition(double xMax, measure::PlotPoint cursor,
                       const std::vector<measure::PlotRect>& bars,
                       const std::vector<measure::PlotRect>& bands);
-    double xMax() const { return xMax_; }
-
-    std::optional<measure::PlotPoint> cursor1() const { return cursor1_; }
-    std::optional<measure::PlotPoint> cursor2() const { return cursor2_; }
-    std::optional<measure::PlotPoint> teachMarker() const { return teach_; }
-    bool teachMarkerShown() const { return teachShown_; }
-    const std::vector<measure::PlotRect>& rects() const { return rects_; }
+    // What the graph draws (held while frozen).
+    double xMax() const { return shown().xMax; }
+    std::optional<measure::PlotPoint> cursor1() const { return shown().cursor1; }
+    std::optional<measure::PlotPoint> cursor2() const { return shown().cursor2; }
+    std::optional<measure::PlotPoint> teachMarker() const { return shown().teach; }
+    bool teachMarkerShown() const { return shown().teachShown; }
+    const std::vector<measure::PlotRect>& rects() const { return shown().rects; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void HoldContent(bool hold) override;
+    QString ContentWords() const override;
 
   private:
-    void Changed();
-    QString Describe() const;
+    struct Content {
+        std::optional<measure::PlotPoint> cursor1;
+        std::optional<measure::PlotPoint> cursor2;
+        std::optional<measure::PlotPoint> teach;
+        bool teachShown = false;
+        double xMax = measure::kEvalGraphXMax;
+        std::vector<measure::PlotRect> rects; // in drawing order
+    };
 
-    std::optional<measure::PlotPoint> cursor1_;
-    std::optional<measure::PlotPoint> cursor2_;
-    std::optional<measure::PlotPoint> teach_;
-    bool teachShown_ = false;
-    double xMax_ = measure::kEvalGraphXMax;
-    std::vector<measure::PlotRect> rects_; // in drawing order
-    RepaintPacer repaint_{this};
+    const Content& shown() const { return content_.shown(); }
+    Content& newest() { return content_.newest(); }
+
+    HeldContent<Content> content_;
 };
 
 } // namespace korvo::ui

@@ -1,15 +1,18 @@
 #pragma once
 // One sensor's video graph: the intensity profile of its CCD line and the threshold over it, on
-// the x scale and vertical range the caller gives. Holds only what the last call drew.
+// the x scale and vertical range the caller gives. Holds only what the last call drew, and a
+// reference curve (a good part's video) drawn in grey under it until cleared. Two cursors stand
+// on the curve's points and read position and video counts.
 #include "measure/video_plot.h"
+#include "ui/graphs/cursor_graph.h"
+#include "ui/graphs/held_content.h"
 #include "ui/graphs/plot_area.h"
-#include "ui/graphs/repaint_pacer.h"
 
-#include <QFrame>
+#include <vector>
 
 namespace korvo::ui {
 
-class VideoGraph : public QFrame {
+class VideoGraph : public CursorGraph {
     Q_OBJECT
 
   public:
@@ -19,16 +22,42 @@ class VideoGraph : public QFrame {
     void ShowPlot(const measure::VideoPlot& plot, AxisRange x, const QString& description);
     void Clear();
 
-    const measure::VideoPlot& plot() const { return plot_; }
-    AxisRange xRange() const { return x_; }
+    // One value per point of the video, drawn at the video's positions; it stays through every
+    // new plot and through a freeze until cleared.
+    void SetReferenceCurve(const std::vector<double>& values);
+    void ClearReferenceCurve();
+    const std::vector<double>& referenceCurve() const { return reference_; }
+
+    // What the graph draws (the held plot while frozen).
+    const measure::VideoPlot& plot() const { return content_.shown().plot; }
+    AxisRange xRange() const { return content_.shown().x; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void HoldContent(bool hold) override;
+    QString ContentWords() const override;
+    std::size_t CursorPoints() const override;
+    std::size_t PointAt(double widgetX) const override;
+    double WidgetXOf(std::size_t point) const override;
+    QRectF CursorArea() const override;
+    measure::CursorReadout Readout() const override;
+    int PointsInside(const QRectF& box) const override;
 
   private:
-    measure::VideoPlot plot_;
-    AxisRange x_{0.0, 4096.0};
-    RepaintPacer repaint_{this};
+    struct Content {
+        measure::VideoPlot plot;
+        AxisRange x{0.0, 4096.0};
+        QString description = QStringLiteral("no video yet");
+    };
+
+    void Changed();
+    QFont SmallFont() const;
+    PlotArea Area() const;
+    // The plot with the reference as its last trace, as the cursors read it.
+    measure::VideoPlot PlotWithReference() const;
+
+    HeldContent<Content> content_;
+    std::vector<double> reference_;
 };
 
 } // namespace korvo::ui

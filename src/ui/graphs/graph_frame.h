@@ -1,0 +1,62 @@
+#pragma once
+// What every graph widget shares: the hold (FREEZE) of what it shows, the menu that saves it as
+// a file, focus for the keyboard, and an accessible description that says what is shown. The
+// menu opens with a right click, the context-menu key, Shift+F10 or the accessibility layer's
+// menu action; a control whose right click belongs to its help text keeps that right click.
+#include "ui/graphs/graph_file.h"
+#include "ui/graphs/repaint_pacer.h"
+
+#include <QFrame>
+
+class QMenu;
+
+namespace korvo::ui {
+
+class GraphFrame : public QFrame {
+    Q_OBJECT
+
+  public:
+    explicit GraphFrame(QWidget* parent = nullptr);
+
+    // Held, the graph goes on drawing what it showed; updates are kept and shown on release.
+    void SetFrozen(bool frozen);
+    bool frozen() const { return frozen_; }
+
+    // The save menu at a point of the graph; it stays open without blocking the transfer.
+    void OpenExportMenu(QPoint at);
+    QMenu* exportMenu() const { return menu_; }
+
+  signals:
+    void exportRequested(korvo::ui::GraphFileFormat format);
+
+  protected:
+    virtual void HoldContent(bool hold) = 0;
+    // The shown content in words, for screen readers.
+    virtual QString ContentWords() const = 0;
+    // Cursor readings, if the graph has cursors.
+    virtual QString ReadoutWords() const { return {}; }
+
+    // The content changed: new description, repaint at screen rate.
+    void ContentChanged();
+    // Only the description (a cursor moved, the hold changed).
+    void RefreshDescription();
+    // The focus frame, and a mark while frozen so that nobody takes a held picture for live.
+    void DrawOverlay(QPainter& painter);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    RepaintPacer repaint_{this};
+
+  private:
+    bool frozen_ = false;
+    QMenu* menu_ = nullptr;
+};
+
+// Named for the accessibility layer's actions on a graph with cursors.
+QString SwitchCursorActionName();
+QString ClearCursorsActionName();
+
+} // namespace korvo::ui
