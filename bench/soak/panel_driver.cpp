@@ -82,13 +82,12 @@ TransferEnd PanelDriver::RunRecording(const QString& path) {
     r.CBTNStartRecord->click();
     TransferEnd end = Ended(failuresBefore);
     const app::MainRecording& recording = app::RecordingOf(app_->context());
-    const std::int64_t written = recording.writer ? recording.writer->rowsAppended() : 0;
-    const std::int64_t failed = recording.writer ? recording.writer->rowsFailed() : 0;
-    rowsWritten_ += static_cast<long>(written);
-    rowsFailed_ += static_cast<long>(failed);
+    const recorder::RecordedRows rows = recorder::RecordedRowsOf(recording.writer);
+    rowsWritten_ += static_cast<long>(rows.written);
+    rowsFailed_ += static_cast<long>(rows.failed);
     end.expectedFailureStatus = QStringLiteral("Timeout RS232 Line! ") +
                                 QString::fromStdString(recorder::RecordingClosingText(
-                                    recorder::RecordingEnd::Stopped, written, failed));
+                                    recorder::RecordingEnd::Stopped, rows.written, rows.failed));
     return end;
 }
 
