@@ -1,43 +1,19 @@
 // korvo-ctl diff: two parameter sets from RAM, EEPROM or parameter files, against korvo-sim.
-#include "support/sim_process.h"
-#include "support/temp_files.h"
+#include "support/ctl_sim_fixture.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
 using korvo::testing::CtlRun;
-using korvo::testing::LinkKind;
 using korvo::testing::RunCtl;
-using korvo::testing::SimProcess;
-using korvo::testing::TempFiles;
 
 // Nobody listens here: a command that tried the link would fail.
 const QStringList kNoLink{"--tcp", "127.0.0.1:1"};
 
-class CtlDiffTest : public ::testing::Test {
+class CtlDiffTest : public korvo::testing::CtlSimFixture {
   protected:
     void SetUp() override { ASSERT_TRUE(files_.ok()); }
-    void StartSim(const QStringList& extra = {}) {
-        sim_ = SimProcess::Start(LinkKind::Tcp,
-                                 QStringList{"--still", "--log", files_.Path("sim.log")} + extra);
-        ASSERT_NE(sim_, nullptr);
-    }
-    CtlRun Ctl(const QStringList& command) { return RunCtl(sim_->CtlLinkArgs() + command); }
-    QStringList RequestedOrders() {
-        sim_->Stop();
-        QStringList orders;
-        const QRegularExpression request("REQ order=(\\d+)");
-        auto it = request.globalMatch(QString::fromUtf8(files_.Read("sim.log")));
-        while (it.hasNext()) {
-            orders << it.next().captured(1);
-        }
-        return orders;
-    }
-
-    TempFiles files_;
-    std::unique_ptr<SimProcess> sim_;
 };
 
 TEST_F(CtlDiffTest, TwoFilesNeedNoLink) {

@@ -1,6 +1,5 @@
 // korvo-ctl commands that read or write files: parameter files and recorder files.
-#include "support/sim_process.h"
-#include "support/temp_files.h"
+#include "support/ctl_sim_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,40 +11,15 @@
 namespace {
 
 using korvo::testing::CtlRun;
-using korvo::testing::LinkKind;
 using korvo::testing::RunCtl;
 using korvo::testing::RunCtlWithFileSizeLimit;
-using korvo::testing::SimProcess;
-using korvo::testing::TempFiles;
 
-class CtlFileTest : public ::testing::Test {
+class CtlFileTest : public korvo::testing::CtlSimFixture {
   protected:
     void SetUp() override {
         ASSERT_TRUE(files_.ok());
         StartSim({});
     }
-    void StartSim(const QStringList& extra) {
-        sim_.reset();
-        sim_ = SimProcess::Start(LinkKind::Tcp,
-                                 QStringList{"--still", "--log", files_.Path("sim.log")} + extra);
-        ASSERT_NE(sim_, nullptr);
-    }
-    CtlRun Ctl(const QStringList& command) { return RunCtl(sim_->CtlLinkArgs() + command); }
-
-    // The orders the simulator received, in order.
-    QStringList RequestedOrders() {
-        sim_->Stop();
-        QStringList orders;
-        const QRegularExpression request("REQ order=(\\d+)");
-        auto it = request.globalMatch(QString::fromUtf8(files_.Read("sim.log")));
-        while (it.hasNext()) {
-            orders << it.next().captured(1);
-        }
-        return orders;
-    }
-
-    TempFiles files_;
-    std::unique_ptr<SimProcess> sim_;
 };
 
 TEST_F(CtlFileTest, GetWritesTheParameterFileAndSendTakesItBack) {
