@@ -2,6 +2,7 @@
 // never crash, keep every value inside the range the panel can show, and what the program
 // writes back of a loaded file must load to the same settings without a skipped line.
 #include "params/app_settings.h"
+#include "require.h"
 #include "scratch_file.h"
 
 #include <cstddef>
@@ -9,15 +10,11 @@
 #include <string>
 #include <string_view>
 
+using korvo::fuzz::Require;
+
 namespace {
 
 using namespace korvo::params;
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
 
 SettingsLoad LoadText(std::string_view text) {
     korvo::fuzz::WriteScratchFile(text);
