@@ -25,8 +25,9 @@ void RequireUsable(const AppSettings& s) {
     Require(s.comPort >= 1 && s.comPort <= 255);
     Require(s.baudIndex >= 0 && s.baudIndex <= 4);
     Require(s.serviceCode > 0);
-    for (const std::string* text :
-         {&s.ipAddress, &s.tcpPort, &s.serialDevice, &s.keyboardProgram}) {
+    Require(s.publishQos == 0 || s.publishQos == 1);
+    for (const std::string* text : {&s.ipAddress, &s.tcpPort, &s.serialDevice, &s.keyboardProgram,
+                                    &s.publishBroker, &s.publishTopic}) {
         Require(text->size() <= kMaxSettingTextLength);
     }
 }
