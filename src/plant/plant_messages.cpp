@@ -35,7 +35,12 @@ std::string OfflineStatusJson() {
 }
 
 std::string LinkEventJson(std::int64_t timeMs, LinkEvent event, std::string_view message) {
-    const std::string_view name = event == LinkEvent::LinkLost ? "link-lost" : "reconnected";
+    std::string_view name = "link-lost";
+    if (event == LinkEvent::Reconnected) {
+        name = "reconnected";
+    } else if (event == LinkEvent::AnotherDevice) {
+        name = "another-device";
+    }
     return "{\"time\":\"" + UtcTimeText(timeMs) + "\",\"event\":\"" + std::string(name) +
            "\",\"message\":" + JsonString(message) + "}";
 }

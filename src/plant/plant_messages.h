@@ -27,9 +27,10 @@ std::string OnlineStatusJson(const DeviceIdentity& identity);
 // {"status":"offline"}: the last will and the clean end say the same.
 std::string OfflineStatusJson();
 
-enum class LinkEvent { LinkLost, Reconnected };
+enum class LinkEvent { LinkLost, Reconnected, AnotherDevice };
 
-// {"time":"...Z","event":"link-lost","message":"..."}; "reconnected" for the other kind.
+// {"time":"...Z","event":"link-lost","message":"..."}; "reconnected" and "another-device" for
+// the other kinds.
 std::string LinkEventJson(std::int64_t timeMs, LinkEvent event, std::string_view message);
 
 } // namespace korvo::plant

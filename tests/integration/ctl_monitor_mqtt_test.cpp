@@ -114,6 +114,31 @@ TEST_F(MonitorMqttTest, BrokerStoppedAndRestartedDoesNotStopTheMeasuring) {
     }
 }
 
+TEST_F(MonitorMqttTest, LinkLossAndReconnectArePublishedAsEvents) {
+    // The simulator again on the same port, so the monitor finds it after the loss.
+    const QString where = sim_->CtlLinkArgs().at(1);
+    const QStringList samePlace{"--still", "--tcp", where};
+    Subscriber sub;
+    ASSERT_TRUE(sub.Start(broker_->port(), "plant/line7/event"));
+    MonitorProcess ctl;
+    ASSERT_TRUE(ctl.Start(MonitorArgs({"--qos", "1", "--interval", "10"})));
+    ASSERT_TRUE(ctl.WaitForOutLines(3)) << ctl.Err().toStdString();
+    sim_.reset();
+    ASSERT_TRUE(ctl.WaitForErr("link lost"));
+    sim_ = SimProcess::Start(LinkKind::Tcp, samePlace);
+    ASSERT_NE(sim_, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return sub.Payloads("plant/line7/event").size() >= 2; }))
+        << ctl.Err().toStdString();
+    ctl.Signal(SIGTERM);
+    ASSERT_EQ(ctl.Finish(), 0) << ctl.Err().toStdString();
+    const QStringList events = sub.Payloads("plant/line7/event");
+    EXPECT_EQ(Json(events[0])["event"].toString(), "link-lost");
+    EXPECT_TRUE(Json(events[0])["message"].toString().startsWith("link lost: "));
+    EXPECT_EQ(Json(events[1])["event"].toString(), "reconnected");
+    // Measurements and both events, all through the same counters.
+    EXPECT_EQ(ctl.Figure("offered"), ctl.OutLines().size() + 2);
+}
+
 TEST_F(MonitorMqttTest, QosOneQueueKeepsItsBoundWhileTheBrokerIsAway) {
     broker_->Stop();
     struct Case {

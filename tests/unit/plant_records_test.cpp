@@ -140,6 +140,8 @@ TEST(PlantRecords, StatusAndEventPayloads) {
               "\"TIMEOUT!\"}");
     EXPECT_EQ(LinkEventJson(0, LinkEvent::Reconnected, ""),
               "{\"time\":\"1970-01-01T00:00:00.000Z\",\"event\":\"reconnected\",\"message\":\"\"}");
+    EXPECT_NE(LinkEventJson(0, LinkEvent::AnotherDevice, "").find("\"event\":\"another-device\""),
+              std::string::npos);
 }
 
 TEST(PlantRecords, TopicsAndPrefixes) {

@@ -100,7 +100,8 @@ Prepared PrepareMonitor(std::span<const std::string> args) {
     if (!request.toStdout && !request.mqtt) {
         return Refuse("--no-stdout needs --mqtt: the measurements would go nowhere");
     }
-    return Prepared{[request](Session& s) { return RunMonitor(s, request); }, {}};
+    // Opened by the run, so that the first line already has the journal's form.
+    return Prepared{[request](Session& s) { return RunMonitor(s, request); }, {}, true};
 }
 
 constexpr Command kCommands[] = {{"monitor", PrepareMonitor}};

@@ -157,7 +157,7 @@ Recovery Monitor::Recover() {
             const std::string message =
                 "another device answers after the reconnect (" + difference + "): not resuming";
             s_.NoteError(message);
-            Publish(plant::LinkEvent::Reconnected, message);
+            Publish(plant::LinkEvent::AnotherDevice, message);
             s_.Status().Set(kAnotherDeviceStatus);
             return Recovery::AnotherDevice;
         }
@@ -226,6 +226,10 @@ int Monitor::End(int exitCode) {
 
 int Monitor::Run() {
     s_.UseJournalLines(std::string(kJournalTag));
+    if (!s_.Open()) {
+        s_.NoteError("the link cannot be opened: " + s_.Status().str());
+        return kExitFailed;
+    }
     if (!CheckDevice().Accepted()) {
         s_.NoteError("device check failed: " + s_.Status().str());
         return kExitFailed;

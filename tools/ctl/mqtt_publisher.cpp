@@ -175,7 +175,8 @@ void MqttPublisher::Finish() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
-    waitFor([this] { return !queue_.Connected() || queue_.Held() == 0; });
+    // Also while a connection is still being made: a short run may end before it stands.
+    waitFor([this] { return queue_.Held() == 0; });
     {
         const std::lock_guard guard(lock_);
         if (queue_.Connected()) {
