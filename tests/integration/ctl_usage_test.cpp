@@ -52,6 +52,18 @@ TEST(CtlUsage, ErrorsExit2WithoutTouchingTheLink) {
         link + QStringList{"baud"},
         link + QStringList{"baud", "5"},
         link + QStringList{"baud", "1", "2"},
+        link + QStringList{"monitor", "--interval", "-1"},
+        link + QStringList{"monitor", "--topic", "a"},
+        link + QStringList{"monitor", "--no-stdout"},
+        link + QStringList{"monitor", "--mqtt", "broker"},
+        link + QStringList{"monitor", "--mqtt", "127.0.0.1:1883"},
+        link + QStringList{"monitor", "--mqtt", "127.0.0.1:1883", "--topic", "a/#"},
+        link + QStringList{"monitor", "--mqtt", "127.0.0.1:1883", "--topic", "a", "--qos", "2"},
+        link + QStringList{"monitor", "--mqtt", "127.0.0.1:1883", "--topic", "a", "--queue", "0"},
+        link + QStringList{"monitor", "--mqtt", "127.0.0.1:1883", "--topic", "a", "--password-file",
+                           "p"},
+        link + QStringList{"monitor", "--mqtt", "127.0.0.1:1883", "--topic", "a", "--user", "u",
+                           "--password", "secret"},
     };
     for (const QStringList& args : cases) {
         const CtlRun run = RunCtl(args);

@@ -3,8 +3,9 @@
 namespace korvo::ctl {
 
 const Command* FindCommand(std::string_view name) {
-    for (const auto group : {DeviceCommands(), ParameterCommands(), MeasurementCommands(),
-                             CalibrationCommands(), StatisticsCommands(), DiffCommands()}) {
+    for (const auto group :
+         {DeviceCommands(), ParameterCommands(), MeasurementCommands(), CalibrationCommands(),
+          StatisticsCommands(), DiffCommands(), MonitorCommands()}) {
         for (const Command& command : group) {
             if (command.name == name) {
                 return &command;

@@ -35,13 +35,14 @@ struct Command {
 };
 
 // One group per file: echo, info, teach, reset, baud; get, send; measure, video, record; calib;
-// stats, convert; diff.
+// stats, convert; diff; monitor.
 std::span<const Command> DeviceCommands();
 std::span<const Command> ParameterCommands();
 std::span<const Command> MeasurementCommands();
 std::span<const Command> CalibrationCommands();
 std::span<const Command> StatisticsCommands();
 std::span<const Command> DiffCommands();
+std::span<const Command> MonitorCommands();
 
 const Command* FindCommand(std::string_view name);
 

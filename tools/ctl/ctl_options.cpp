@@ -26,6 +26,22 @@ constexpr std::string_view kUsage =
                                           limits (the file has none) give counts, Cp, Cpk
   convert FILE OUT.csv                    recorder file to CSV (RFC 4180, UTF-8)
   baud INDEX
+  monitor [--interval MS] [--count N] [--no-stdout]
+          [--mqtt HOST:PORT --topic PREFIX [--qos 0|1] [--queue N] [--client-id ID]
+           [--cafile FILE] [--user NAME [--password-file FILE]]]
+                                          one JSON line per measurement every MS ms
+                                          (default 100; 0: as fast as the line answers)
+                                          until SIGTERM/SIGINT or N measurements; a lost
+                                          link is reconnected with a growing wait (0.25 s
+                                          to 30 s), and measuring resumes only with the
+                                          same device (firmware text, family, model);
+                                          another one ends the run with exit 1. --mqtt
+                                          publishes PREFIX/measurement, PREFIX/event and
+                                          the retained PREFIX/status; --queue bounds the
+                                          QoS 1 messages held for the broker (default
+                                          1000). The password comes from the file or from
+                                          KORVO_MQTT_PASSWORD. stderr lines carry journal
+                                          priority prefixes (<3> error, <6> info).
 Link: --com N (1 to 256; default 1), --device PATH (serial device, e.g. a pty),
       --tcp HOST:PORT (serial-to-Ethernet server); --baud INDEX 0 to 4 = 9600, 19200,
       38400, 57600, 115200 (default 4).

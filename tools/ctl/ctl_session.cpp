@@ -2,6 +2,7 @@
 
 #include "link/failure_cause.h"
 #include "link/frame_trace_text.h"
+#include "plant/journal_line.h"
 
 #include <QDeadlineTimer>
 #include <iostream>
@@ -63,6 +64,14 @@ bool Session::Open() {
     return ReopenSerial(baudIndex_) == 1;
 }
 
+bool Session::Reopen() {
+    // The link must not keep the transport that is about to go.
+    link_.Attach(nullptr);
+    tcp_.reset();
+    serial_.reset();
+    return Open();
+}
+
 int Session::ReopenSerial(int baudIndex) {
     link_.Attach(nullptr);
     baudIndex_ = baudIndex;
@@ -96,8 +105,27 @@ std::string_view WithoutLineEnd(std::string_view text) {
 } // namespace
 
 void Session::Note(std::string_view line) {
+    Emit(line, false);
+}
+
+void Session::UseJournalLines(std::string tag) {
+    journalTag_ = std::move(tag);
+}
+
+void Session::NoteError(std::string_view line) {
+    Emit(line, true);
+}
+
+void Session::Emit(std::string_view line, bool error) {
     line = WithoutLineEnd(line);
-    std::cerr << line << '\n';
+    if (journalTag_.empty()) {
+        std::cerr << line << '\n';
+    } else {
+        using plant::JournalPriority;
+        std::cerr << plant::JournalLine(error ? JournalPriority::Error : JournalPriority::Info,
+                                        journalTag_, line)
+                  << '\n';
+    }
     lastNote_.assign(line);
     noted_ = true;
 }

@@ -27,6 +27,8 @@ class Session {
 
     // Opens the serial port or connects to the server; false with the reason in the status.
     bool Open();
+    // Lets go of the port or connection and opens it afresh, as after a pulled cable.
+    bool Reopen();
     // RS-232 only: the port again at another baud index; 1 or the serial error code.
     int ReopenSerial(int baudIndex);
     bool IsTcp() const { return target_.kind == LinkTarget::Kind::Tcp; }
@@ -43,6 +45,10 @@ class Session {
     // A progress line on stderr. The run's last status text is printed once more at the end
     // unless it was the last line already.
     void Note(std::string_view line);
+    // From now on every line goes out as a journal line tagged `tag`: notes as information,
+    // NoteError lines as errors.
+    void UseJournalLines(std::string tag);
+    void NoteError(std::string_view line);
     void NoteStatus() { Note(Status().str()); }
     // "Cause: " and why the link's last exchange failed, when one did. Printed before the
     // final status of a failed run, since several causes share one status text.
@@ -66,6 +72,9 @@ class Session {
     std::unique_ptr<platform::TcpTransport> tcp_;
     platform::EventWait pauseWait_;
     std::unique_ptr<link::FrameObserver> trace_;
+    void Emit(std::string_view line, bool error);
+
+    std::string journalTag_;
     std::string lastNote_;
     bool noted_ = false;
 };

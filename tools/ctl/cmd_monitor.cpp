@@ -1,0 +1,115 @@
+// monitor: the unattended measurement stream, to stdout and to an MQTT broker.
+#include "ctl_commands.h"
+#include "monitor_run.h"
+#include "plant/plant_messages.h"
+
+namespace korvo::ctl {
+
+namespace {
+
+constexpr long long kMaxIntervalMs = 86'400'000;
+constexpr long long kMaxCount = 1'000'000'000;
+constexpr long long kMaxQueue = 1'000'000;
+
+// The MQTT options, all of which need --mqtt; a usage error when one does not fit.
+std::optional<UsageError> ParseMqtt(const CommandArgs& parsed, MonitorRequest& request) {
+    static constexpr std::string_view kNeedBroker[] = {
+        "--topic", "--qos", "--client-id", "--cafile", "--user", "--password-file", "--queue"};
+    const std::string* broker = parsed.Value("--mqtt");
+    if (broker == nullptr) {
+        for (const std::string_view option : kNeedBroker) {
+            if (parsed.Has(option)) {
+                return UsageError{std::string(option) + " needs --mqtt HOST:PORT"};
+            }
+        }
+        return std::nullopt;
+    }
+    const auto target = ParseTcpTarget(*broker);
+    if (!target) {
+        return UsageError{"--mqtt needs HOST:PORT with a port of 1 to 65535: " + *broker};
+    }
+    const std::string* topic = parsed.Value("--topic");
+    if (topic == nullptr) {
+        return UsageError{"--mqtt needs --topic PREFIX"};
+    }
+    if (const std::string problem = plant::TopicPrefixProblem(*topic); !problem.empty()) {
+        return UsageError{"--topic: " + problem};
+    }
+    MqttSettings mqtt;
+    mqtt.host = target->host;
+    mqtt.port = target->tcpPort;
+    mqtt.topicPrefix = *topic;
+    if (const std::string* qos = parsed.Value("--qos")) {
+        const auto value = ParseInteger(*qos, 0, 1);
+        if (!value) {
+            return UsageError{"--qos needs 0 or 1: " + *qos};
+        }
+        mqtt.qos = static_cast<int>(*value);
+    }
+    if (const std::string* queue = parsed.Value("--queue")) {
+        const auto value = ParseInteger(*queue, 1, kMaxQueue);
+        if (!value) {
+            return UsageError{"--queue needs 1 to " + std::to_string(kMaxQueue) + " messages"};
+        }
+        mqtt.queueBound = static_cast<std::size_t>(*value);
+    }
+    const auto text = [&parsed](std::string_view option) {
+        const std::string* value = parsed.Value(option);
+        return value == nullptr ? std::string() : *value;
+    };
+    mqtt.clientId = text("--client-id");
+    mqtt.caFile = text("--cafile");
+    mqtt.user = text("--user");
+    request.passwordFile = text("--password-file");
+    if (parsed.Has("--password-file") && mqtt.user.empty()) {
+        return UsageError{"--password-file needs --user"};
+    }
+    request.mqtt = std::move(mqtt);
+    return std::nullopt;
+}
+
+Prepared PrepareMonitor(std::span<const std::string> args) {
+    // No --password: a password on the command line is in every process listing.
+    static constexpr OptionSpec kOptions[] = {
+        {"--interval"},        {"--count"},  {"--mqtt"}, {"--topic"},         {"--qos"},
+        {"--client-id"},       {"--cafile"}, {"--user"}, {"--password-file"}, {"--queue"},
+        {"--no-stdout", false}};
+    CommandArgs parsed;
+    if (auto error = ParseCommandArgs(args, kOptions, 0, 0, parsed)) {
+        return Prepared{{}, error};
+    }
+    MonitorRequest request;
+    if (const std::string* interval = parsed.Value("--interval")) {
+        const auto ms = ParseInteger(*interval, 0, kMaxIntervalMs);
+        if (!ms) {
+            return Refuse("--interval needs 0 to " + std::to_string(kMaxIntervalMs) + " ms");
+        }
+        request.intervalMs = *ms;
+    }
+    if (const std::string* count = parsed.Value("--count")) {
+        const auto n = ParseInteger(*count, 0, kMaxCount);
+        if (!n) {
+            return Refuse("--count needs 0 to " + std::to_string(kMaxCount) + " measurements");
+        }
+        request.count = *n;
+    }
+    if (auto error = ParseMqtt(parsed, request)) {
+        return Prepared{{}, error};
+    }
+    request.toStdout = !parsed.Has("--no-stdout");
+    if (!request.toStdout && !request.mqtt) {
+        return Refuse("--no-stdout needs --mqtt: the measurements would go nowhere");
+    }
+    // Opened by the run, so that the first line already has the journal's form.
+    return Prepared{[request](Session& s) { return RunMonitor(s, request); }, {}, true};
+}
+
+constexpr Command kCommands[] = {{"monitor", PrepareMonitor}};
+
+} // namespace
+
+std::span<const Command> MonitorCommands() {
+    return kCommands;
+}
+
+} // namespace korvo::ctl

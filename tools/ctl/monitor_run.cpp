@@ -1,0 +1,279 @@
+#include "monitor_run.h"
+
+#include "ctl_commands.h"
+#include "link/device_check.h"
+#include "link/failure_cause.h"
+#include "link/measurement_request.h"
+#include "measure/show_measurement.h"
+#include "params/bounded_file_read.h"
+#include "plant/device_identity.h"
+#include "plant/measurement_record.h"
+#include "plant/plant_messages.h"
+#include "plant/reconnect_backoff.h"
+#include "platform/event_wait.h"
+#include "stop_signal.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <cstdlib>
+#include <iostream>
+
+namespace korvo::ctl {
+
+namespace {
+
+constexpr std::string_view kJournalTag = "korvo-ctl monitor";
+constexpr std::string_view kAnotherDeviceStatus =
+    "Another device after reconnect - monitor stopped!";
+constexpr std::string_view kStoppedStatus = "Monitor stopped.";
+constexpr std::size_t kMaxPasswordBytes = 4096;
+
+std::int64_t NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The check's status lines as progress, its popups as failures; nothing else to show.
+class CheckLines final : public link::DeviceCheckObserver {
+  public:
+    explicit CheckLines(Session& session) : session_(session) {}
+    void ShowStatus(std::string_view text) override { session_.Note(text); }
+    void ShowPopup(std::string_view title, std::string_view text) override {
+        session_.NoteError(std::string(title) + " " + std::string(text));
+    }
+
+  private:
+    Session& session_;
+};
+
+enum class Recovery { Resumed, Stopped, AnotherDevice };
+
+class Monitor {
+  public:
+    Monitor(Session& s, const MonitorRequest& r)
+        : s_(s), request_(r), stop_([this] { wait_.Wake(); }) {}
+
+    int Run();
+
+  private:
+    bool StartPublishing();
+    link::DeviceCheckResult CheckDevice();
+    void StartEvaluation();
+    void MeasureOnce();
+    bool WaitUnlessStopped(std::int64_t ms);
+    Recovery Recover();
+    void Publish(plant::LinkEvent event, std::string_view message);
+    int End(int exitCode);
+
+    Session& s_;
+    const MonitorRequest& request_;
+    platform::EventWait wait_;
+    StopSignal stop_;
+    plant::DeviceIdentity identity_;
+    std::unique_ptr<MqttPublisher> publisher_;
+    measure::EvalContext eval_;
+    std::int64_t measured_ = 0;
+    int reconnects_ = 0;
+};
+
+bool Monitor::WaitUnlessStopped(std::int64_t ms) {
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!stop_.Requested() && !deadline.hasExpired()) {
+        wait_.Wait(static_cast<double>(deadline.remainingTime()) / 1000.0);
+    }
+    return !stop_.Requested();
+}
+
+link::DeviceCheckResult Monitor::CheckDevice() {
+    CheckLines lines(s_);
+    const auto pause = [this](double seconds) { s_.Pause(seconds); };
+    link::DeviceCheckContext context{s_.Link(), s_.device, s_.masterRecord, s_.slaveRecord,
+                                     s_.frame,  s_.curves, lines,           pause};
+    return link::CheckDevice(context);
+}
+
+// The range from the records, the limits from the frame, as the panel has them after a check.
+void Monitor::StartEvaluation() {
+    const auto mode = s_.frame.Get(params::CommonField::EvalMode);
+    eval_ = measure::EvalContext{};
+    measure::UpdateEvalRange(eval_, mode, s_.masterRecord, s_.slaveRecord);
+    measure::UpdateLimits(eval_, mode, s_.frame, 0, s_.masterRecord, s_.slaveRecord);
+}
+
+// The lamp compares with the limits of the previous cycle, then the limits follow the frame's
+// tolerance word: the panel's order.
+void Monitor::MeasureOnce() {
+    const std::int64_t timeMs = NowMs();
+    measure::ShowMeasurement(s_.frame, s_.measurement, eval_);
+    const std::string json =
+        plant::MeasurementJson(plant::MakeMeasurementRecord(timeMs, s_.measurement, eval_));
+    measure::UpdateLimits(eval_, s_.frame.Get(params::CommonField::EvalMode), s_.frame,
+                          s_.measurement.HwToleranceWord(), s_.masterRecord, s_.slaveRecord);
+    ++measured_;
+    if (request_.toStdout) {
+        std::cout << json << '\n' << std::flush;
+    }
+    if (publisher_) {
+        publisher_->PublishMeasurement(json);
+    }
+}
+
+void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
+    if (publisher_) {
+        publisher_->PublishEvent(plant::LinkEventJson(NowMs(), event, message));
+    }
+}
+
+Recovery Monitor::Recover() {
+    std::string lost = "link lost: " + s_.Status().str();
+    const link::LinkFailure& failure = s_.Link().LastFailure();
+    if (failure.cause != link::FailureCause::None) {
+        lost += " (" + link::DescribeFailureOfOrder(failure) + ")";
+    }
+    s_.NoteError(lost);
+    Publish(plant::LinkEvent::LinkLost, lost);
+    const plant::BackoffSchedule schedule;
+    for (int attempt = 0;; ++attempt) {
+        const std::int64_t delay = plant::BackoffDelayMs(schedule, attempt);
+        s_.Note("reconnect attempt " + std::to_string(attempt + 1) + " in " +
+                std::to_string(delay) + " ms");
+        if (!WaitUnlessStopped(delay)) {
+            return Recovery::Stopped;
+        }
+        if (!s_.Reopen()) {
+            continue;
+        }
+        const link::DeviceCheckResult check = CheckDevice();
+        const bool textRead = check.step > link::DeviceCheckStep::FirmwareInfo;
+        plant::DeviceIdentity now = plant::IdentityOf(s_.device);
+        if (!check.Accepted()) {
+            // Only a firmware text that was read can tell another device; the rest is the
+            // line still being unwell.
+            if (!textRead || now.firmwareText == identity_.firmwareText) {
+                continue;
+            }
+        }
+        if (const std::string difference = plant::IdentityDifference(identity_, now);
+            !difference.empty()) {
+            const std::string message =
+                "another device answers after the reconnect (" + difference + "): not resuming";
+            s_.NoteError(message);
+            Publish(plant::LinkEvent::AnotherDevice, message);
+            s_.Status().Set(kAnotherDeviceStatus);
+            return Recovery::AnotherDevice;
+        }
+        ++reconnects_;
+        s_.Note("reconnected to the same device, measuring again");
+        Publish(plant::LinkEvent::Reconnected, "reconnected to the same device");
+        StartEvaluation();
+        return Recovery::Resumed;
+    }
+}
+
+std::optional<std::string> ReadPassword(const MonitorRequest& r, std::string& error) {
+    if (!r.passwordFile.empty()) {
+        const auto read = params::ReadFileBounded(r.passwordFile, kMaxPasswordBytes);
+        if (read.status != params::FileReadStatus::Ok) {
+            error = "the password file cannot be read: " + r.passwordFile;
+            return std::nullopt;
+        }
+        std::string password = read.bytes;
+        // Only the first line: editors and `echo` leave a line end.
+        password = password.substr(0, password.find_first_of("\r\n"));
+        return password;
+    }
+    const char* env = std::getenv("KORVO_MQTT_PASSWORD");
+    return std::string(env == nullptr ? "" : env);
+}
+
+bool Monitor::StartPublishing() {
+    if (!request_.mqtt) {
+        return true;
+    }
+    MqttSettings settings = *request_.mqtt;
+    std::string error;
+    const auto password = ReadPassword(request_, error);
+    if (!password) {
+        s_.NoteError(error);
+        return false;
+    }
+    settings.password = *password;
+    publisher_ = std::make_unique<MqttPublisher>(std::move(settings));
+    if (!publisher_->Start(identity_, error)) {
+        s_.NoteError(error);
+        publisher_.reset();
+        return false;
+    }
+    s_.Note("publishing to " + request_.mqtt->host + ":" + std::to_string(request_.mqtt->port) +
+            " under " + request_.mqtt->topicPrefix + " at QoS " +
+            std::to_string(request_.mqtt->qos));
+    return true;
+}
+
+int Monitor::End(int exitCode) {
+    if (publisher_) {
+        publisher_->Finish();
+        s_.Note("mqtt: " + plant::PublishCountsText(publisher_->Counts()));
+    }
+    s_.Note("measurements=" + std::to_string(measured_) +
+            " reconnects=" + std::to_string(reconnects_));
+    if (exitCode == kExitOk) {
+        s_.Status().Set(kStoppedStatus);
+    } else {
+        s_.NoteError(s_.Status().str());
+    }
+    return exitCode;
+}
+
+int Monitor::Run() {
+    s_.UseJournalLines(std::string(kJournalTag));
+    if (!s_.Open()) {
+        s_.NoteError("the link cannot be opened: " + s_.Status().str());
+        return kExitFailed;
+    }
+    if (!CheckDevice().Accepted()) {
+        s_.NoteError("device check failed: " + s_.Status().str());
+        return kExitFailed;
+    }
+    identity_ = plant::IdentityOf(s_.device);
+    s_.Note("device: " + plant::IdentityJsonFields(identity_));
+    if (!StartPublishing()) {
+        s_.Status().Set("MQTT publishing could not start - monitor stopped!");
+        return kExitFailed;
+    }
+    StartEvaluation();
+    QDeadlineTimer due(0, Qt::PreciseTimer);
+    while (!stop_.Requested() && (request_.count == 0 || measured_ < request_.count)) {
+        if (request_.intervalMs > 0) {
+            if (!WaitUnlessStopped(due.remainingTime())) {
+                break;
+            }
+            // Due times stay on a grid, so exchange times do not add up; after a long stall
+            // the grid starts again instead of firing the missed ones in a burst.
+            due += request_.intervalMs;
+            if (due.hasExpired()) {
+                due = QDeadlineTimer(request_.intervalMs, Qt::PreciseTimer);
+            }
+        }
+        if (Succeeded(link::RequestMeasurement(s_.Link(), s_.measurement))) {
+            MeasureOnce();
+            continue;
+        }
+        const Recovery recovery = Recover();
+        if (recovery == Recovery::Stopped) {
+            break;
+        }
+        if (recovery == Recovery::AnotherDevice) {
+            return End(kExitFailed);
+        }
+    }
+    return End(kExitOk);
+}
+
+} // namespace
+
+int RunMonitor(Session& session, const MonitorRequest& request) {
+    Monitor monitor(session, request);
+    return monitor.Run();
+}
+
+} // namespace korvo::ctl

@@ -1,0 +1,23 @@
+#pragma once
+// korvo-ctl monitor: the unattended measurement stream of one sensor pair, for a service
+// manager. It survives a lost link by reconnecting, but only to the pair it first saw.
+#include "ctl_session.h"
+#include "mqtt_publisher.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korvo::ctl {
+
+struct MonitorRequest {
+    std::int64_t intervalMs = 100; // 0: as fast as the line answers
+    std::int64_t count = 0;        // measurements before a clean end; 0: until stopped
+    bool toStdout = true;
+    std::optional<MqttSettings> mqtt;
+    std::string passwordFile; // read at the start; else KORVO_MQTT_PASSWORD
+};
+
+int RunMonitor(Session& session, const MonitorRequest& request);
+
+} // namespace korvo::ctl
