@@ -2,6 +2,7 @@
 // device the user has no rights to. Run as root, the test drops to "nobody" first, since root
 // may write anywhere and open any device.
 #include "shell_fixture.h"
+#include "ui/event_adapter.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
