@@ -42,7 +42,7 @@ lintian)
     need lintian
     deb=$(the_deb "$2")
     # Root runs lintian too (the test command runs as root); it only reads the package.
-    out=$(lintian --allow-root --no-tag-display-limit "$deb") || true
+    out=$(lintian --allow-root --tag-display-limit 0 "$deb") || true
     [ -z "$out" ] || echo "$out"
     if echo "$out" | grep -q '^E: '; then
         fail "lintian reports errors"
