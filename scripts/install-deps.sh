@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev qt6-tools-dev qt6-svg-dev
           cmake ninja-build g++ libgtest-dev xvfb xauth socat imagemagick fonts-dejavu-core
-          clang libclang-rt-14-dev libmosquitto-dev mosquitto mosquitto-clients)
+          clang libclang-rt-14-dev libmosquitto-dev mosquitto mosquitto-clients
+          lintian desktop-file-utils dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

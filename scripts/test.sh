@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test through ctest; then builds
-# the core and its tests once more with address and undefined-behaviour sanitizers, and the
-# soak run with them.
+# Installs what is needed, builds everything and runs every test through ctest (the .deb is
+# built with cpack and checked there too: lintian, desktop entry, --help of each program);
+# then builds the core and its tests once more with address and undefined-behaviour
+# sanitizers, and the soak run with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -12,6 +12,7 @@
 #include "measure/measurement_frame.h"
 #include "measure/teach_band.h"
 #include "measure/video_frame.h"
+#include "params/file_folders.h"
 #include "params/parameter_frame.h"
 #include "touch/touch_result_set.h"
 
@@ -84,8 +85,10 @@ struct AppState {
     // The strip chart's last points, shared by the main and the touch chart; never cleared.
     measure::ChartHistory chartHistory;
 
-    // The settings file, bitmaps and default files live here.
+    // The brand bitmaps live here, and everything else too for a portable copy.
     QString programDir;
+    // The settings file and the folder the file dialogs start in (file_places.h).
+    params::FileFolders folders;
     // The settings file was there but not read whole: it is kept under its backup name before
     // the first save of this run, and the start-up says so.
     bool settingsBackupPending = false;

@@ -3,6 +3,7 @@
 #include "app/brand_view.h"
 #include "app/control_sets.h"
 #include "app/device_check_view.h"
+#include "app/file_places.h"
 #include "app/handlers/calib_page.h"
 #include "app/handlers/connect_dialog.h"
 #include "app/handlers/graph_tools.h"
@@ -25,6 +26,7 @@
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
 #include "measure/video_curves.h"
+#include "recorder/recorder_file.h"
 #include "ui/event_adapter.h"
 
 #include <QCoreApplication>
@@ -39,8 +41,13 @@
 
 namespace korvo::app {
 
-Application::Application(QString programDir, Popups* popups) : popups_(popups) {
+Application::Application(QString programDir, Popups* popups)
+    : Application(programDir, LookUpFileFolders(programDir), popups) {}
+
+Application::Application(QString programDir, params::FileFolders folders, Popups* popups)
+    : popups_(popups) {
     state_.programDir = std::move(programDir);
+    state_.folders = std::move(folders);
     AttachWireLogIfEnabled(state_.link, wireLog_);
 }
 
@@ -109,7 +116,10 @@ void Application::InitialiseApplication() {
     maximise_ = LoadSettings(*context_);
     // The recorder writes beside the program unless the operator chooses another file; the
     // page shows the date the program started.
-    state_.recorderFile = QDir::toNativeSeparators(QDir(state_.programDir).filePath("RECORD.DAT"));
+    state_.recorderFile = QDir::toNativeSeparators(
+        QDir(DocumentsFolder(state_))
+            .filePath(QString::fromLatin1(recorder::kDefaultRecorderFileName.data(),
+                                          recorder::kDefaultRecorderFileName.size())));
     panels_.RecorderPanel().textRecFile->setText(state_.recorderFile);
     panels_.RecorderPanel().textStartDate->setText(
         QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));

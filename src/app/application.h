@@ -28,6 +28,8 @@ class Application : public QObject {
     // own directory, tests a scratch folder. Without popups the Qt message boxes and file
     // dialogs are used; tests pass their own answers.
     explicit Application(QString programDir, Popups* popups = nullptr);
+    // The same with the settings file and the documents folder chosen by the caller.
+    Application(QString programDir, params::FileFolders folders, Popups* popups);
     ~Application() override;
 
     // Loads the panels and binds their handlers; false when a panel cannot be built (the

@@ -1,5 +1,6 @@
 #include "app/brand_view.h"
 
+#include "app/file_places.h"
 #include "app/status_lines.h"
 #include "branding/brand_block.h"
 
@@ -76,7 +77,7 @@ void ShowBrandBlock(ui::PanelSet& panels, int brand, const QString& programDir) 
         m.PICTlogo->move(block->logo->left, block->logo->top);
         const QString file = QString::fromStdString(block->logo->bitmapFile);
         // A null pixmap (missing or unreadable file) simply leaves the picture empty.
-        m.PICTlogo->setPixmap(QPixmap(QDir(programDir).filePath(file)));
+        m.PICTlogo->setPixmap(QPixmap(QDir(BitmapFolder(programDir, file)).filePath(file)));
         m.PICTlogo->show();
     } else {
         m.PICTlogo->hide();

@@ -32,7 +32,9 @@ void LinkControl::ShowLastFailure() {
     }
     const link::LinkFailure& failure = state_.link.LastFailure();
     QString cause;
-    if (failure.cause != link::FailureCause::None) {
+    if (!openFailureCause_.empty()) {
+        cause = QString::fromStdString(openFailureCause_);
+    } else if (failure.cause != link::FailureCause::None) {
         cause = QStringLiteral("Last link failure: ") +
                 QString::fromStdString(link::DescribeFailureOfOrder(failure));
     }
@@ -96,13 +98,30 @@ int LinkControl::OpenSerialPort(int comPort, int baudIndex) {
         UseTransport(nullptr, link::CommType::Rs232);
     }
     status_.ShowAll(text.str());
+    ShowOpenFailureCause(text.str(), serial_.OpenFailureCause());
     return result;
+}
+
+// The status text stays as the sensor software has always said it; the cause follows it on the
+// status lines, on its own line in the connection boxes and on the port indicator.
+void LinkControl::ShowOpenFailureCause(std::string_view status, const std::string& cause) {
+    openFailureCause_ = cause;
+    ShowLastFailure();
+    if (cause.empty()) {
+        return;
+    }
+    const std::string line = std::string(status) + " - " + cause;
+    status_.ShowMain(line);
+    status_.ShowTouch(line);
+    status_.ShowConnectBox(cause);
+    status_.ShowTouchConnectBox(cause);
 }
 
 int LinkControl::ConnectTcp() {
     const link::LinkSettings& s = state_.linkSettings;
     QLabel* indicator = panels_.PANEL().comPortIndicator;
     indicator->setText(QStringLiteral("TCP"));
+    openFailureCause_.clear();
     SetIndicatorPlace(
         QStringLiteral("%1:%2").arg(QString::fromStdString(s.ipAddress)).arg(s.TcpPortNumber()));
     const int connected = tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber(),

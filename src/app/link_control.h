@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace korvo::app {
 
@@ -42,6 +44,7 @@ class LinkControl {
     void ShowPortIndicator(int comPort);
     void SetIndicatorPlace(const QString& place);
     void ShowLastFailure();
+    void ShowOpenFailureCause(std::string_view status, const std::string& cause);
     bool SerialGone();
     void ShowDeviceGone();
     void UseTransport(link::ByteTransport* transport, link::CommType type);
@@ -52,7 +55,8 @@ class LinkControl {
     platform::SerialTransport serial_;
     platform::TcpTransport tcp_;
     RunWhenFree runWhenFree_;
-    QString indicatorPlace_; // the port's device or the server's address
+    QString indicatorPlace_;       // the port's device or the server's address
+    std::string openFailureCause_; // why the serial port did not open, when the status lacks it
 };
 
 } // namespace korvo::app

@@ -2,8 +2,39 @@
 #include "app/event_dispatcher.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The panel takes no options of its own; --help exists so that a packaged copy can say where
+// it keeps its files without opening a window.
+constexpr const char* kHelp =
+    "Usage: korvo-panel [Qt options]\n"
+    "Control panel and scope for a KORVO DX MASTER/SLAVE line laser sensor pair.\n"
+    "\n"
+    "Settings: DX-MS-Rivev.ini beside the program when that folder is writable or the file\n"
+    "there is; otherwise in the user's configuration folder (~/.config/korvo-panel).\n"
+    "Recorder and parameter files are offered in the program's folder, or in the user's\n"
+    "documents folder when the program's folder is not writable.\n"
+    "  --help    this text\n";
+
+bool AsksForHelp(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     korvo::app::UseQtEventDispatcher();
     QApplication qapp(argc, argv);
     korvo::app::Application app(QCoreApplication::applicationDirPath());

@@ -68,17 +68,19 @@ void ShowLinkFields(AppContext& context) {
 } // namespace
 
 std::filesystem::path SettingsPath(const AppContext& context) {
-    return std::filesystem::path(context.state.programDir.toStdWString()) /
-           std::string(params::kSettingsFileName);
+    return context.state.folders.settingsSaveFile;
 }
 
 bool LoadSettings(AppContext& context) {
-    const std::filesystem::path path = SettingsPath(context);
+    AppState& state = context.state;
+    const std::filesystem::path path = state.folders.settingsLoadFile;
     const params::SettingsLoad load = params::LoadSettings(path);
     const params::AppSettings& s = load.settings;
-    AppState& state = context.state;
-    state.settingsBackupPending = load.KeepOldFileBeforeSave();
-    state.settingsLoadNote = params::DescribeSettingsLoad(path, load);
+    // A file that only seeds the user's own is never overwritten, so nothing needs keeping.
+    if (path == SettingsPath(context)) {
+        state.settingsBackupPending = load.KeepOldFileBeforeSave();
+        state.settingsLoadNote = params::DescribeSettingsLoad(path, load);
+    }
     if (!state.settingsLoadNote.empty()) {
         context.status.ShowAll(state.settingsLoadNote);
     }
@@ -164,6 +166,10 @@ bool SaveSettings(AppContext& context) {
     s.panelHeight = g.height();
     s.serviceCode = state.serviceCode;
     s.keyboardProgram = state.keyboardProgram;
+    // The user's configuration folder does not exist before the first save of an installed
+    // copy; a failure here shows as the save's own failure.
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
     return params::SaveSettings(path, s);
 }
 

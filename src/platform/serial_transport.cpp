@@ -4,6 +4,7 @@
 #include "link/link_settings.h"
 #include "link/serial_errors.h"
 #include "platform/native_error_codes.h"
+#include "platform/serial_permission_check.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,6 +57,7 @@ int SerialTransport::OpenSerialDevice(const QString& device, int baudIndex,
 
 int SerialTransport::Open(const QString& device, int baudIndex) {
     Close();
+    openFailureCause_.clear();
     port_.setPortName(device);
     port_.setBaudRate(static_cast<qint32>(link::BaudRateForIndex(baudIndex)));
     port_.setDataBits(QSerialPort::Data8);
@@ -63,9 +65,12 @@ int SerialTransport::Open(const QString& device, int baudIndex) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        const int code = SerialErrorCode(port_.error());
+        const QSerialPort::SerialPortError error = port_.error();
         port_.clearError();
-        return code;
+        if (error == QSerialPort::PermissionError) {
+            openFailureCause_ = SerialPermissionProblem(device);
+        }
+        return SerialErrorCode(error);
     }
     // Settings a pseudo-terminal refuses (DTR/RTS) raise errors that do not matter here.
     port_.clearError();

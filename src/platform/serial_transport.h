@@ -9,6 +9,7 @@
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace korvo::platform {
@@ -33,6 +34,9 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     void Close();
     bool IsOpen() const { return port_.isOpen(); }
     QString DeviceName() const { return port_.portName(); }
+    // Why the last open failed, in words the operator can act on, where the status text does
+    // not say it (no permission to the device); else empty.
+    const std::string& OpenFailureCause() const { return openFailureCause_; }
 
     EventWait& Waiter() { return wait_; }
 
@@ -67,6 +71,7 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     QSocketNotifier hangUpNotifier_{QSocketNotifier::Exception};
     std::vector<std::uint8_t> leftover_; // what the port held when the device hung up
     bool gone_ = false;
+    std::string openFailureCause_;
 };
 
 } // namespace korvo::platform

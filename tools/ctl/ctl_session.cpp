@@ -82,6 +82,8 @@ int Session::ReopenSerial(int baudIndex) {
     if (result == 1) {
         link_.Attach(serial_.get());
         NoteStatus();
+    } else if (!serial_->OpenFailureCause().empty()) {
+        Note("Cause: " + serial_->OpenFailureCause());
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "app/handlers/calib_page.h"
 
 #include "app/app_context.h"
+#include "app/file_places.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
 #include "calib/calibration_file.h"
@@ -232,7 +233,7 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
     const bool master = MasterChosen(context);
     FileDialogSpec spec;
     spec.title = QStringLiteral("KORVO-Calibration-File");
-    spec.directory = s.programDir;
+    spec.directory = DocumentsFolder(s);
     spec.defaultName = Latin1(calib::kDefaultCalibrationFileName);
     spec.filter = QStringLiteral("*.dat");
     spec.confirmLabel = QStringLiteral("Load");

@@ -1,6 +1,7 @@
 #include "app/handlers/graph_tools.h"
 
 #include "app/app_context.h"
+#include "app/file_places.h"
 #include "ui/event_adapter.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
@@ -26,7 +27,7 @@ FileDialogSpec GraphFileDialog(const AppContext& context, const QString& fileSte
     FileDialogSpec spec;
     spec.title = format == ui::GraphFileFormat::Png ? QStringLiteral("Save graph as PNG picture")
                                                     : QStringLiteral("Save graph as SVG drawing");
-    spec.directory = context.state.programDir;
+    spec.directory = DocumentsFolder(context.state);
     // The time in the name keeps one save from overwriting the last one unasked.
     spec.defaultName =
         QStringLiteral("korvo-%1-%2.%3")

@@ -1,6 +1,7 @@
 #include "app/handlers/parameter_compare.h"
 
 #include "app/app_context.h"
+#include "app/file_places.h"
 #include "link/parameter_transfer.h"
 #include "params/parameter_diff.h"
 #include "params/parameter_file.h"
@@ -161,7 +162,7 @@ void Compare(AppContext& context, ParameterCompareDialog& dialog) {
 void ChooseFile(AppContext& context, ParameterCompareDialog& dialog, CompareSide side) {
     FileDialogSpec spec;
     spec.title = QStringLiteral("Parameter file to compare");
-    spec.directory = context.state.programDir;
+    spec.directory = ParameterFileFolder(context.state);
     spec.defaultName = QString::fromLatin1(params::kDefaultParameterFileName.data(),
                                            params::kDefaultParameterFileName.size());
     spec.filter = QStringLiteral("*.ini");

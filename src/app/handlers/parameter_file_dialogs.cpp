@@ -1,6 +1,7 @@
 #include "app/handlers/parameter_file_dialogs.h"
 
 #include "app/app_context.h"
+#include "app/file_places.h"
 #include "params/output_path.h"
 #include "params/parameter_file.h"
 
@@ -21,7 +22,7 @@ FileDialogSpec ParameterFileDialog(const AppContext& context, const char* title,
                                    const char* confirmLabel) {
     FileDialogSpec spec;
     spec.title = QString::fromLatin1(title);
-    spec.directory = context.state.programDir;
+    spec.directory = ParameterFileFolder(context.state);
     spec.defaultName = QString::fromLatin1(params::kDefaultParameterFileName.data(),
                                            params::kDefaultParameterFileName.size());
     spec.filter = QStringLiteral("*.ini");

@@ -1,6 +1,7 @@
 #include "app/handlers/recorder_file_choice.h"
 
 #include "app/app_context.h"
+#include "app/file_places.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +23,7 @@ FileDialogSpec RecorderFileDialog(const AppContext& context) {
     const std::string_view name = recorder::kDefaultRecorderFileName;
     FileDialogSpec spec;
     spec.title = QStringLiteral("KORVO-MS-Series Recorder-File:");
-    spec.directory = context.state.programDir;
+    spec.directory = DocumentsFolder(context.state);
     spec.defaultName = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     spec.filter = QStringLiteral("*.dat");
     spec.confirmLabel = QStringLiteral("OK");
