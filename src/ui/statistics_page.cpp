@@ -78,6 +78,10 @@ StatisticsPage::StatisticsPage(Sizing sizing, QWidget* parent) : QWidget(parent)
     histogram_->setObjectName(QStringLiteral("GRAPHhistogram"));
     histogram_->setAccessibleName(QStringLiteral("Histogram of the evaluated result"));
     histogram_->setMinimumHeight(sizing == Sizing::Touch ? 150 : 90);
+    if (sizing == Sizing::Touch) {
+        // Axis numbers read at arm's length on the touch screen.
+        histogram_->setFont(SizedFont(this, sizing, false));
+    }
     outer->addWidget(histogram_, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -19,12 +19,18 @@ QString Mm(double mm) {
     return QString::number(mm, 'f', kMmDecimals);
 }
 
-void DrawLimit(QPainter& painter, const PlotArea& area, double mm, const QString& tag) {
+// The tag stands inside the plot, on the side of the line with room for it; the upper limit's
+// a line lower than the lower limit's, so that close limits keep both readable.
+void DrawLimit(QPainter& painter, const PlotArea& area, double mm, const QString& tag, int row) {
     const double x = area.X(mm);
+    const QRectF& r = area.rect();
     painter.setPen(QPen(QColor::fromRgba(kLimit), 2, Qt::DashLine));
-    painter.drawLine(QPointF(x, area.rect().top()), QPointF(x, area.rect().bottom()));
+    painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double width = metrics.horizontalAdvance(tag);
+    const double left = x + 3 + width <= r.right() ? x + 3 : x - 3 - width;
     painter.setPen(QColor::fromRgba(kLimit));
-    painter.drawText(QPointF(x + 2, area.rect().top() + painter.fontMetrics().ascent()), tag);
+    painter.drawText(QPointF(left, r.top() + metrics.ascent() + 1 + row * metrics.height()), tag);
 }
 
 } // namespace
@@ -94,10 +100,10 @@ void HistogramGraph::paintEvent(QPaintEvent* event) {
         painter.save();
         painter.setClipRect(area.rect().adjusted(-1, -1, 1, 1));
         if (const auto upper = h->upperLimitMm()) {
-            DrawLimit(painter, area, *upper, QStringLiteral("UTL"));
+            DrawLimit(painter, area, *upper, QStringLiteral("UTL"), 1);
         }
         if (const auto lower = h->lowerLimitMm()) {
-            DrawLimit(painter, area, *lower, QStringLiteral("LTL"));
+            DrawLimit(painter, area, *lower, QStringLiteral("LTL"), 0);
         }
         painter.restore();
     }
