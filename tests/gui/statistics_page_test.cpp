@@ -68,7 +68,9 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
 
     // START of the layout in use, STOP after `ms`; the cycles that ran, from the chart's times.
     long RunFor(QPushButton* run, QPushButton* stop, int ms) {
-        const std::int64_t from = QDateTime::currentMSecsSinceEpoch();
+        // The newest point before this run: an earlier run's last cycle may share its millisecond
+        // with this run's start.
+        const std::int64_t before = app_.state().chartTimes.times().back();
         // Owned here, so that no stop is left pending for a later run.
         QTimer stopper;
         stopper.setSingleShot(true);
@@ -78,7 +80,7 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
         korvo::test::FlushDisplays(app_.context());
         const auto& times = app_.state().chartTimes.times();
         return std::count_if(times.begin(), times.end(),
-                             [from](std::int64_t t) { return t >= from; });
+                             [before](std::int64_t t) { return t > before; });
     }
     long RunDesktop(int ms) { return RunFor(main().BTNRun, main().BTNStop, ms); }
 
