@@ -1,9 +1,9 @@
 // Scope throughput: the whole panel offscreen with every display updating, START and VIDEO of
 // the main window and Run and Video of the touch layout against korvo-sim over loopback TCP,
 // instant and paced like a 115200-baud line. Cycles per second, CPU time per 1000 paced
-// cycles and the share of one core, the paced rate beside korvo-ctl's on a sim of its own with
-// the same pacing, and resident memory after 1,000 and after 100,000 cycles. Prints figures
-// only.
+// cycles and the share of one core, each also with the statistics page in front, the paced rate
+// beside korvo-ctl's on a sim of its own with the same pacing, and resident memory after 1,000 and
+// after 100,000 cycles. Prints figures only.
 #include "app/application.h"
 #include "app/event_dispatcher.h"
 #include "bench_support.h"
@@ -124,6 +124,18 @@ class Panel {
         if (toggle->isChecked() != on) {
             toggle->click();
         }
+    }
+
+    // The statistics page of the layout in use in front (its figures and histogram drawn at the
+    // window's pace), or the page the layout starts with.
+    void ShowStatisticsPage(bool on) {
+        if (!app_->state().touchMode) {
+            Ui::PANEL& m = app_->panels().PANEL();
+            (on ? m.TOGGBTN_Statistics : m.TOGGBTN_Para0)->click();
+            return;
+        }
+        Ui::TSDPANEL& t = app_->panels().TSDPANEL();
+        (on ? t.TTOGG_Statistics : t.TTOGG_Num)->click();
     }
 
     // START (or VIDEO) of the layout in use until `cycles` cycles of `requestsPerCycle`
@@ -276,6 +288,7 @@ int main(int argc, char** argv) {
 
     Run ceiling;
     Run touchCeiling;
+    Run statsCeiling[2];
     {
         Sim sim;
         Panel panel;
@@ -287,10 +300,18 @@ int main(int argc, char** argv) {
         ceiling = panel.Cycles(false, 20000);
         PrintRate("measurement, instant sim", ceiling, 0.0);
         PrintRate("video, instant sim", panel.Cycles(true, 2000), 0.0);
+        panel.ShowStatisticsPage(true);
+        statsCeiling[0] = panel.Cycles(false, 20000);
+        PrintRate("measurement, instant sim, statistics page", statsCeiling[0], 0.0);
+        panel.ShowStatisticsPage(false);
         panel.UseTouchLayout(true);
         touchCeiling = panel.Cycles(false, 20000);
         PrintRate("touch measurement, instant sim", touchCeiling, 0.0);
         PrintRate("touch video, instant sim", panel.Cycles(true, 2000), 0.0);
+        panel.ShowStatisticsPage(true);
+        statsCeiling[1] = panel.Cycles(false, 20000);
+        PrintRate("touch measurement, instant, statistics page", statsCeiling[1], 0.0);
+        panel.ShowStatisticsPage(false);
         panel.UseTouchLayout(false);
 
         panel.Cycles(false, 1000);
@@ -304,6 +325,7 @@ int main(int argc, char** argv) {
     }
     Run paced[2];
     Run pacedVideoRun[2];
+    Run pacedStats[2];
     {
         Sim sim;
         Panel panel;
@@ -319,6 +341,12 @@ int main(int argc, char** argv) {
             pacedVideoRun[touch] = panel.Cycles(true, pacedVideo);
             PrintPaced(touch ? "touch video, paced 115200" : "video, paced 115200",
                        pacedVideoRun[touch], kVideoCycleBytes);
+            panel.ShowStatisticsPage(true);
+            pacedStats[touch] = panel.Cycles(false, pacedCycles);
+            PrintPaced(touch ? "touch measurement, paced, statistics page"
+                             : "measurement, paced 115200, statistics page",
+                       pacedStats[touch], kMeasurementCycleBytes);
+            panel.ShowStatisticsPage(false);
         }
     }
     double ctlRate = -1.0;
@@ -349,5 +377,14 @@ int main(int argc, char** argv) {
                 Rate(ceiling), Rate(touchCeiling));
     std::printf("  video loop paced at 115200, share of one core: %.1f %% (touch %.1f %%)\n",
                 CoreShare(pacedVideoRun[0]), CoreShare(pacedVideoRun[1]));
+    std::printf("  with the statistics page open: paced %.1f cycles/s, %.3f CPU s per 1000 cycles "
+                "(touch %.1f cycles/s, %.3f CPU s); ceiling %.0f cycles/s (touch %.0f)\n",
+                Rate(pacedStats[0]), 1000.0 * pacedStats[0].cpuSeconds / pacedStats[0].cycles,
+                Rate(pacedStats[1]), 1000.0 * pacedStats[1].cpuSeconds / pacedStats[1].cycles,
+                Rate(statsCeiling[0]), Rate(statsCeiling[1]));
+    std::printf("  without it: paced %.1f cycles/s, %.3f CPU s per 1000 cycles (touch %.1f "
+                "cycles/s, %.3f CPU s)\n",
+                Rate(paced[0]), 1000.0 * paced[0].cpuSeconds / paced[0].cycles, Rate(paced[1]),
+                1000.0 * paced[1].cpuSeconds / paced[1].cycles);
     return 0;
 }

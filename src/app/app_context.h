@@ -6,6 +6,7 @@
 #include "app/link_control.h"
 #include "app/paced_displays.h"
 #include "app/popups.h"
+#include "app/statistics_pages.h"
 #include "app/status_lines.h"
 #include "ui/panel_set.h"
 
@@ -19,6 +20,7 @@ struct AppContext {
     Popups& popups;
     LinkAccess& access;
     PacedDisplays& displays;
+    StatisticsPages& statistics;
 };
 
 // Multi-step link work holds the link while this lives; requests kept meanwhile are served

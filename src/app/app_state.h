@@ -8,6 +8,7 @@
 #include "link/link_settings.h"
 #include "link/sensor_link.h"
 #include "measure/chart_history.h"
+#include "measure/chart_point_times.h"
 #include "measure/eval_context.h"
 #include "measure/measurement_frame.h"
 #include "measure/teach_band.h"
@@ -84,6 +85,7 @@ struct AppState {
 
     // The strip chart's last points, shared by the main and the touch chart; never cleared.
     measure::ChartHistory chartHistory;
+    measure::ChartPointTimes chartTimes; // shifted with chartHistory
 
     // The brand bitmaps live here, and everything else too for a portable copy.
     QString programDir;

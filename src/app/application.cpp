@@ -5,6 +5,7 @@
 #include "app/device_check_view.h"
 #include "app/file_places.h"
 #include "app/handlers/calib_page.h"
+#include "app/handlers/chart_history_export.h"
 #include "app/handlers/connect_dialog.h"
 #include "app/handlers/graph_tools.h"
 #include "app/handlers/help_box.h"
@@ -16,6 +17,7 @@
 #include "app/handlers/recorder_page.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/setup_controls.h"
+#include "app/handlers/statistics_view.h"
 #include "app/handlers/threshold_save.h"
 #include "app/handlers/touch_calib_page.h"
 #include "app/handlers/touch_navigation.h"
@@ -60,12 +62,13 @@ bool Application::Load() {
     if (!panels_.Load()) {
         return false;
     }
+    CreateStatisticsPages(panels_, statistics_);
     if (popups_ == nullptr) {
         ownPopups_ = std::make_unique<QtPopups>(panels_.Widget(ui::PanelId::PANEL));
         popups_ = ownPopups_.get();
     }
     context_ = std::make_unique<AppContext>(
-        AppContext{state_, panels_, status_, link_, *popups_, access_, displays_});
+        AppContext{state_, panels_, status_, link_, *popups_, access_, displays_, statistics_});
     WatchLinkAccess();
     BindHandlers();
     return true;
@@ -106,6 +109,8 @@ void Application::BindHandlers() {
     BindTouchCalibPage(c);
     BindWindowPushes(c);
     BindGraphTools(c);
+    BindStatisticsPages(c);
+    BindChartHistoryExport(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 

@@ -62,6 +62,7 @@ class Application : public QObject {
     LinkAccess access_{state_.link};
     WireLog wireLog_{state_.clock};
     PacedDisplays displays_;
+    StatisticsPages statistics_;
     std::unique_ptr<Popups> ownPopups_;
     Popups* popups_;
     std::unique_ptr<AppContext> context_;

@@ -159,7 +159,9 @@ class GraphToolsTest : public QObject, public korvo::test::SimRunFixture {
         QMenu* menu = OpenMenuByKey(graph, format == GraphFileFormat::Svg);
         QVERIFY(menu && menu->isVisible());
         const auto actions = menu->actions();
-        QCOMPARE(actions.size(), 2);
+        // The strip charts also offer their history as CSV, after the two pictures.
+        QCOMPARE(graph->offersCsv(), graph->objectName() == QStringLiteral("STRIPChart"));
+        QCOMPARE(actions.size(), graph->offersCsv() ? 3 : 2);
         actions[format == GraphFileFormat::Png ? 0 : 1]->trigger();
         menu->close();
     }

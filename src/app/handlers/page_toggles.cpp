@@ -3,7 +3,9 @@
 #include "app/app_context.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/scope_displays.h"
+#include "app/handlers/statistics_view.h"
 #include "ui/event_adapter.h"
+#include "ui/statistics_page.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -13,17 +15,28 @@ namespace korvo::app {
 namespace {
 
 struct Page {
-    ui::PanelId panel;
+    QWidget* (*widget)(AppContext&);
     QPushButton* Ui::PANEL::*toggle;
 };
 
-constexpr std::array<Page, 5> kPages{{
-    {ui::PanelId::Para0Panel, &Ui::PANEL::TOGGBTN_Para0},
-    {ui::PanelId::Para1Panel, &Ui::PANEL::TOGGBTN_Para1},
-    {ui::PanelId::Para2Panel, &Ui::PANEL::TOGGBTN_Para2},
-    {ui::PanelId::CalibPanel, &Ui::PANEL::TOGGBTN_Calib},
-    {ui::PanelId::RecorderPanel, &Ui::PANEL::TOGGBTN_Recorder},
+template <ui::PanelId id> QWidget* PanelOf(AppContext& context) {
+    return context.panels.Widget(id);
+}
+
+QWidget* StatisticsPageOf(AppContext& context) {
+    return context.statistics.desktop;
+}
+
+// The statistics page is not one of the specified panels; it toggles with them all the same.
+constexpr std::array<Page, 6> kPages{{
+    {&PanelOf<ui::PanelId::Para0Panel>, &Ui::PANEL::TOGGBTN_Para0},
+    {&PanelOf<ui::PanelId::Para1Panel>, &Ui::PANEL::TOGGBTN_Para1},
+    {&PanelOf<ui::PanelId::Para2Panel>, &Ui::PANEL::TOGGBTN_Para2},
+    {&PanelOf<ui::PanelId::CalibPanel>, &Ui::PANEL::TOGGBTN_Calib},
+    {&PanelOf<ui::PanelId::RecorderPanel>, &Ui::PANEL::TOGGBTN_Recorder},
+    {&StatisticsPageOf, &Ui::PANEL::TOGGBTN_Statistics},
 }};
+constexpr std::size_t kStatisticsPage = 5;
 
 void PageToggle(AppContext& context, int event, std::size_t chosen) {
     Ui::PANEL& m = context.panels.PANEL();
@@ -38,10 +51,14 @@ void PageToggle(AppContext& context, int event, std::size_t chosen) {
         (m.*kPages[chosen].toggle)->setChecked(true);
         for (std::size_t i = 0; i < kPages.size(); ++i) {
             if (i != chosen) {
-                context.panels.Widget(kPages[i].panel)->hide();
+                kPages[i].widget(context)->hide();
             }
         }
-        QWidget* page = context.panels.Widget(kPages[chosen].panel);
+        if (chosen == kStatisticsPage) {
+            ShowDesktopStatisticsPage(context);
+            return;
+        }
+        QWidget* page = kPages[chosen].widget(context);
         page->show();
         page->raise();
     }
@@ -63,6 +80,9 @@ void CC_TOGGBTN_Calib(AppContext& context, int event) {
 }
 void CC_TOGGBTN_Recorder(AppContext& context, int event) {
     PageToggle(context, event, 4);
+}
+void CC_TOGGBTN_Statistics(AppContext& context, int event) {
+    PageToggle(context, event, kStatisticsPage);
 }
 
 void ShowZoom(AppContext& context) {
@@ -120,6 +140,7 @@ void BindPageToggles(AppContext& context) {
         {m.TOGGBTN_Para2, &CC_TOGGBTN_Para2},
         {m.TOGGBTN_Calib, &CC_TOGGBTN_Calib},
         {m.TOGGBTN_Recorder, &CC_TOGGBTN_Recorder},
+        {m.TOGGBTN_Statistics, &CC_TOGGBTN_Statistics},
         {m.TOGGBTNZoom, &CC_TOGGBTNZoom},
         {g.TOGGBTNZoom, &CC_TOGGBTNZoom},
         {m.RINGgtype, &CC_RINGgtype},

@@ -10,6 +10,7 @@ void CC_TOGGBTN_Para1(AppContext& context, int event);
 void CC_TOGGBTN_Para2(AppContext& context, int event);
 void CC_TOGGBTN_Calib(AppContext& context, int event);
 void CC_TOGGBTN_Recorder(AppContext& context, int event);
+void CC_TOGGBTN_Statistics(AppContext& context, int event);
 void CC_TOGGBTNZoom(AppContext& context, int event);
 void CC_RINGgtype(AppContext& context, int event);
 void CC_GRAPHVideoMaster(AppContext& context, int event);

@@ -11,6 +11,7 @@
 #include "ui/graphs/video_graph.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QPushButton>
 #include <algorithm>
 
@@ -100,6 +101,7 @@ void UpdateStripChart(AppContext& context) {
     const measure::ChartSample sample = measure::SampleOf(s.frame, s.measurement);
     measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
                                s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+    s.chartTimes.Push(QDateTime::currentMSecsSinceEpoch());
     context.displays.main.chartValueUm = sample.measValueUm;
     context.displays.mainPacer.Request();
 }
@@ -110,6 +112,7 @@ void UpdateTouchStripChart(AppContext& context) {
     const measure::ChartSample sample = touch::ChartSampleOf(s.touchResults, analogOut);
     measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
                                s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+    s.chartTimes.Push(QDateTime::currentMSecsSinceEpoch());
     context.displays.touch.chartValueUm = sample.measValueUm;
     context.displays.touchPacer.Request();
 }

@@ -3,11 +3,13 @@
 #include "app/app_context.h"
 #include "app/control_sets.h"
 #include "app/handlers/main_buttons.h"
+#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_keyboard.h"
 #include "app/handlers/touch_lamps.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
+#include "ui/statistics_page.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,7 +26,7 @@ namespace {
 using ui::PanelId;
 
 // The page toggles of the touch window, in the order of the table below.
-enum class TouchPage { Para0, Para1, Para2, Num, Graph, Calibrate, Recorder };
+enum class TouchPage { Para0, Para1, Para2, Num, Graph, Calibrate, Recorder, Statistics };
 
 // What each toggle shows (in this order) and hides.
 struct PageSwitch {
@@ -39,8 +41,8 @@ const std::vector<PanelId> kAllTouchPages = {PanelId::TouchNumPanel,   PanelId::
                                              PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
                                              PanelId::TouchCalibPanel, PanelId::TouchConnectPanel};
 
-const std::array<PageSwitch, 7>& PageSwitches() {
-    static const std::array<PageSwitch, 7> table{{
+const std::array<PageSwitch, 8>& PageSwitches() {
+    static const std::array<PageSwitch, 8> table{{
         {&Ui::TSDPANEL::TTOGG_Para0, {PanelId::TouchPara0Panel}, kAllTouchPages},
         {&Ui::TSDPANEL::TTOGG_Para1, {PanelId::TouchPara1Panel}, kAllTouchPages},
         {&Ui::TSDPANEL::TTOGG_Para2,
@@ -64,15 +66,18 @@ const std::array<PageSwitch, 7>& PageSwitches() {
          {PanelId::TouchValuesPanel, PanelId::TouchNumPanel, PanelId::TouchGraphPanel,
           PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
           PanelId::TouchConnectPanel, PanelId::TouchCalibPanel}},
+        // Shows the statistics page, which is not one of the panels.
+        {&Ui::TSDPANEL::TTOGG_Statistics, {}, kAllTouchPages},
     }};
     return table;
 }
 
-std::array<QPushButton * Ui::TSDPANEL::*, 8> GroupToggles() {
-    return {&Ui::TSDPANEL::TTOGG_Para0,    &Ui::TSDPANEL::TTOGG_Para1,
-            &Ui::TSDPANEL::TTOGG_Para2,    &Ui::TSDPANEL::TTOGG_Num,
-            &Ui::TSDPANEL::TTOGG_Graph,    &Ui::TSDPANEL::TTOGG_Calibrate,
-            &Ui::TSDPANEL::TTOGG_Recorder, &Ui::TSDPANEL::TTOGG_Connect};
+std::array<QPushButton * Ui::TSDPANEL::*, 9> GroupToggles() {
+    return {&Ui::TSDPANEL::TTOGG_Para0,     &Ui::TSDPANEL::TTOGG_Para1,
+            &Ui::TSDPANEL::TTOGG_Para2,     &Ui::TSDPANEL::TTOGG_Num,
+            &Ui::TSDPANEL::TTOGG_Graph,     &Ui::TSDPANEL::TTOGG_Calibrate,
+            &Ui::TSDPANEL::TTOGG_Recorder,  &Ui::TSDPANEL::TTOGG_Connect,
+            &Ui::TSDPANEL::TTOGG_Statistics};
 }
 
 void StopTransfer(AppContext& context) {
@@ -136,6 +141,11 @@ void CommitPage(AppContext& context, TouchPage page) {
     for (PanelId id : s.shows) {
         context.panels.Widget(id)->show();
         context.panels.Widget(id)->raise();
+    }
+    if (page == TouchPage::Statistics) {
+        ShowTouchStatisticsPage(context);
+    } else {
+        context.statistics.touch->hide();
     }
     if (page == TouchPage::Recorder) {
         context.status.ShowTouch(context.state.recorderActive ? "Recorder active!"
@@ -201,11 +211,12 @@ void CC_BTNexittouch(AppContext& context, int event) {
     context.panels.PANEL().TOGGBTNtouchpanel->setChecked(false);
     t.TTOGG_Keyboard->setChecked(false);
     for (QPushButton* toggle : {t.TTOGG_Para0, t.TTOGG_Para1, t.TTOGG_Para2, t.TTOGG_Graph,
-                                t.TTOGG_Recorder, t.TTOGG_Connect}) {
+                                t.TTOGG_Recorder, t.TTOGG_Connect, t.TTOGG_Statistics}) {
         toggle->setChecked(false);
     }
     t.TTOGG_Num->setChecked(true);
     ShowIdle(context);
+    context.statistics.touch->hide();
     for (PanelId id : {PanelId::TouchPara0Panel, PanelId::TouchPara1Panel, PanelId::TouchPara2Panel,
                        PanelId::TouchGraphPanel, PanelId::TouchVideoPanel,
                        PanelId::TouchRecorderPanel, PanelId::TouchNumPanel, PanelId::TSDPANEL}) {
@@ -233,6 +244,9 @@ void CC_TTOGG_Calibrate(AppContext& context, int event) {
 }
 void CC_TTOGG_Recorder(AppContext& context, int event) {
     PageToggle(context, event, TouchPage::Recorder);
+}
+void CC_TTOGG_Statistics(AppContext& context, int event) {
+    PageToggle(context, event, TouchPage::Statistics);
 }
 
 void CC_TTOGG_Connect(AppContext& context, int event) {
@@ -265,6 +279,7 @@ void BindTouchNavigation(AppContext& context) {
         {t.TTOGG_Graph, &CC_TTOGG_Graph},
         {t.TTOGG_Calibrate, &CC_TTOGG_Calibrate},
         {t.TTOGG_Recorder, &CC_TTOGG_Recorder},
+        {t.TTOGG_Statistics, &CC_TTOGG_Statistics},
         {t.TTOGG_Connect, &CC_TTOGG_Connect},
     };
     for (const auto& [control, handler] : bindings) {

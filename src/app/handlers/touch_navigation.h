@@ -14,6 +14,7 @@ void CC_TTOGG_Num(AppContext& context, int event);
 void CC_TTOGG_Graph(AppContext& context, int event);
 void CC_TTOGG_Calibrate(AppContext& context, int event);
 void CC_TTOGG_Recorder(AppContext& context, int event);
+void CC_TTOGG_Statistics(AppContext& context, int event);
 void CC_TTOGG_Connect(AppContext& context, int event);
 
 // The touch connection page prepared as the desktop dialog is (previous values, Accept dimmed)

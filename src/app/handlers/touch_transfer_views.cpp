@@ -3,11 +3,13 @@
 #include "app/app_context.h"
 #include "app/control_sets.h"
 #include "app/handlers/scope_displays.h"
+#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_lamps.h"
 #include "app/handlers/touch_value_views.h"
 #include "ui/control_style.h"
 #include "ui/graphs/eval_graph.h"
+#include "ui/statistics_page.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +35,11 @@ void Hide(ui::PanelSet& p, std::initializer_list<PanelId> ids) {
 void ChooseMeasurementPage(AppContext& context) {
     ui::PanelSet& p = context.panels;
     Ui::TSDPANEL& t = p.TSDPANEL();
+    if (t.TTOGG_Statistics->isChecked()) {
+        // The statistics page stays in front and fills from the first cycle on.
+        Hide(p, {PanelId::TouchRecorderPanel});
+        return;
+    }
     if (!t.TTOGG_Num->isChecked() && t.TTOGG_Graph->isChecked()) {
         Show(p, PanelId::TouchGraphPanel);
         Show(p, PanelId::TouchValuesPanel);
@@ -81,6 +88,7 @@ void StartTouchMeasurementViews(AppContext& context) {
 
 void ShowTouchMeasurementCycle(AppContext& context) {
     ShowTouchValues(context);
+    FeedStatistics(context, context.state.touchResults.evaluatedUm);
     UpdateTouchStripChart(context);
 }
 
@@ -88,10 +96,12 @@ void StartTouchVideoViews(AppContext& context) {
     ui::PanelSet& p = context.panels;
     Ui::TSDPANEL& t = p.TSDPANEL();
     // The Calibrate toggle keeps its state: the video page is not one of the toggled pages.
-    for (QPushButton* toggle : {t.TTOGG_Para0, t.TTOGG_Para1, t.TTOGG_Para2, t.TTOGG_Num,
-                                t.TTOGG_Graph, t.TTOGG_Recorder, t.TTOGG_Connect}) {
+    for (QPushButton* toggle :
+         {t.TTOGG_Para0, t.TTOGG_Para1, t.TTOGG_Para2, t.TTOGG_Num, t.TTOGG_Graph, t.TTOGG_Recorder,
+          t.TTOGG_Connect, t.TTOGG_Statistics}) {
         toggle->setChecked(false);
     }
+    context.statistics.touch->hide();
     Hide(p, {PanelId::TouchNumPanel, PanelId::TouchRecorderPanel, PanelId::TouchPara0Panel,
              PanelId::TouchPara1Panel, PanelId::TouchPara2Panel, PanelId::TouchConnectPanel});
     Show(p, PanelId::TouchVideoPanel);

@@ -4,6 +4,7 @@
 #include "app/handlers/main_buttons.h"
 #include "app/handlers/measurement_values.h"
 #include "app/handlers/scope_displays.h"
+#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_transfer_views.h"
 #include "link/link_wording.h"
 #include "link/measurement_request.h"
@@ -44,6 +45,8 @@ struct TransferViews {
 
 void StoreDesktopMeasurementCycle(AppContext& context) {
     StoreMeasurement(context);
+    // Before the strip chart updates the limits: the value as the lamp judged it.
+    FeedStatistics(context, context.state.measurement.MeasValueUm());
     UpdateStripChart(context);
 }
 
@@ -125,6 +128,7 @@ bool MeasurementCycle(AppContext& context, const TransferViews& views, ArrowText
 
 void MeasurementLoop(AppContext& context) {
     const TransferViews& views = ViewsFor(TransferKind::Measurement, context.state.touchMode);
+    StartStatistics(context);
     views.start(context);
     context.access.BeginTransfer(TransferKind::Measurement);
     ArrowText arrow;

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/handlers/measurement_values.h"
 #include "app/handlers/scope_displays.h"
+#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_value_views.h"
 #include "ui/graphs/video_graph.h"
 
@@ -26,6 +27,7 @@ void PushMainWindow(AppContext& context) {
         PlotVideoGraphs(context, VideoTarget::MainWindow);
         view.video = false;
     }
+    ShowStatistics(context, false);
     context.status.ShowCycleText(false);
 }
 
@@ -46,6 +48,7 @@ void PushTouchWindow(AppContext& context) {
         m.GRAPHVideoSlave->Clear();
         view.video = false;
     }
+    ShowStatistics(context, true);
     context.status.ShowCycleText(true);
 }
 

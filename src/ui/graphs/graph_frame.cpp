@@ -40,6 +40,10 @@ void GraphFrame::OpenExportMenu(QPoint at) {
     };
     add(QStringLiteral("Save as PNG picture..."), GraphFileFormat::Png);
     add(QStringLiteral("Save as SVG drawing..."), GraphFileFormat::Svg);
+    if (offerCsv_) {
+        QAction* csv = menu_->addAction(QStringLiteral("Save history as CSV..."));
+        connect(csv, &QAction::triggered, this, [this] { emit csvExportRequested(); });
+    }
     menu_->popup(mapToGlobal(at));
 }
 

@@ -25,9 +25,13 @@ class GraphFrame : public QFrame {
     // The save menu at a point of the graph; it stays open without blocking the transfer.
     void OpenExportMenu(QPoint at);
     QMenu* exportMenu() const { return menu_; }
+    // A graph that keeps a history offers it as CSV beside the pictures.
+    void OfferCsvExport(bool offer) { offerCsv_ = offer; }
+    bool offersCsv() const { return offerCsv_; }
 
   signals:
     void exportRequested(korvo::ui::GraphFileFormat format);
+    void csvExportRequested();
 
   protected:
     virtual void HoldContent(bool hold) = 0;
@@ -52,6 +56,7 @@ class GraphFrame : public QFrame {
 
   private:
     bool frozen_ = false;
+    bool offerCsv_ = false;
     QMenu* menu_ = nullptr;
 };
 
