@@ -10,6 +10,7 @@
 #include "measure/chart_history.h"
 #include "measure/eval_context.h"
 #include "measure/measurement_frame.h"
+#include "measure/reference_video.h"
 #include "measure/teach_band.h"
 #include "measure/video_frame.h"
 #include "params/parameter_frame.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvo::app {
@@ -80,6 +82,9 @@ struct AppState {
 
     // What the touch layout's views read, filled once per touch measurement cycle.
     touch::TouchResultSet touchResults;
+
+    // A good part's video, as stored in the reference file; none until stored or loaded.
+    std::optional<measure::ReferenceVideo> referenceVideo;
 
     // The strip chart's last points, shared by the main and the touch chart; never cleared.
     measure::ChartHistory chartHistory;

@@ -13,6 +13,7 @@
 #include "app/handlers/parameter_compare.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/recorder_page.h"
+#include "app/handlers/reference_video_controls.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/setup_controls.h"
 #include "app/handlers/threshold_save.h"
@@ -99,6 +100,7 @@ void Application::BindHandlers() {
     BindTouchCalibPage(c);
     BindWindowPushes(c);
     BindGraphTools(c);
+    BindReferenceVideo(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 
@@ -134,6 +136,8 @@ int Application::Start() {
     state_.startupResult = result;
     ShowSettingsLoadNote(*context_);
     RefreshModeLabels(*context_);
+    // After the device check: a reference fits only the line length it was taken on.
+    LoadReferenceVideoAtStart(*context_);
     RestoreWindow();
     panels_.Widget(ui::PanelId::Para0Panel)->show();
     state_.calibrationEditMode = false;
