@@ -4,6 +4,7 @@
 // and draws nothing; clearing removes file and curves. The buttons answer keys and the
 // accessibility layer as they answer the mouse.
 #include "app/handlers/reference_video_controls.h"
+#include "event_trace.h"
 #include "flush_displays.h"
 #include "measure/reference_video.h"
 #include "measure/video_curves.h"
@@ -202,7 +203,8 @@ class ReferenceVideoTest : public QObject, public korvo::test::SimRunFixture {
         // No to the question keeps everything.
         app_.popups.yesNoAnswers = {false};
         Press(main().BTNClearRef);
-        QCOMPARE(app_.popups.questions.size(), std::size_t(1));
+        // The accessibility layer's press is an animated click: it lands a moment later.
+        QTRY_COMPARE(app_.popups.questions.size(), std::size_t(1));
         QVERIFY(QFile::exists(referenceFile()));
         CheckOverlay(&*app_.state().referenceVideo);
 
