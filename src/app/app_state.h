@@ -11,6 +11,7 @@
 #include "measure/chart_point_times.h"
 #include "measure/eval_context.h"
 #include "measure/measurement_frame.h"
+#include "measure/reference_video.h"
 #include "measure/teach_band.h"
 #include "measure/video_frame.h"
 #include "params/file_folders.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvo::app {
@@ -82,6 +84,9 @@ struct AppState {
 
     // What the touch layout's views read, filled once per touch measurement cycle.
     touch::TouchResultSet touchResults;
+
+    // A good part's video, as stored in the reference file; none until stored or loaded.
+    std::optional<measure::ReferenceVideo> referenceVideo;
 
     // The strip chart's last points, shared by the main and the touch chart; never cleared.
     measure::ChartHistory chartHistory;

@@ -15,6 +15,7 @@
 #include "app/handlers/parameter_compare.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/recorder_page.h"
+#include "app/handlers/reference_video_controls.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/setup_controls.h"
 #include "app/handlers/statistics_view.h"
@@ -111,6 +112,7 @@ void Application::BindHandlers() {
     BindGraphTools(c);
     BindStatisticsPages(c);
     BindChartHistoryExport(c);
+    BindReferenceVideo(c);
     ui::Bind(panels_.Widget(ui::PanelId::TSDPANEL), [this](int event) { CC_TSDPANEL(event); });
 }
 
@@ -149,6 +151,8 @@ int Application::Start() {
     state_.startupResult = result;
     ShowSettingsLoadNote(*context_);
     RefreshModeLabels(*context_);
+    // After the device check: a reference fits only the line length it was taken on.
+    LoadReferenceVideoAtStart(*context_);
     RestoreWindow();
     panels_.Widget(ui::PanelId::Para0Panel)->show();
     state_.calibrationEditMode = false;

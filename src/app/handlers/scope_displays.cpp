@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QPushButton>
 #include <algorithm>
+#include <array>
 
 namespace korvo::app {
 namespace {
@@ -79,6 +80,12 @@ void ShowChartControls(AppContext& context, bool shown) {
     main.TOGGBTNZoom->setVisible(shown);
     main.GRAPHVideoMaster->setVisible(!shown);
     main.GRAPHVideoSlave->setVisible(!shown);
+    // The reference deviation column belongs to the video graphs.
+    const std::array<QWidget*, 4> deviation{main.captionRefDevMaster, main.NDISPrefDevMaster,
+                                            main.captionRefDevSlave, main.NDISPrefDevSlave};
+    for (QWidget* w : deviation) {
+        w->setVisible(!shown);
+    }
 }
 
 } // namespace

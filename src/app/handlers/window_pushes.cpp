@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/handlers/measurement_values.h"
+#include "app/handlers/reference_video_controls.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_value_views.h"
@@ -25,6 +26,7 @@ void PushMainWindow(AppContext& context) {
     }
     if (view.video) {
         PlotVideoGraphs(context, VideoTarget::MainWindow);
+        ShowReferenceVideo(context);
         view.video = false;
     }
     ShowStatistics(context, false);
@@ -46,6 +48,7 @@ void PushTouchWindow(AppContext& context) {
         Ui::PANEL& m = context.panels.PANEL();
         m.GRAPHVideoMaster->Clear();
         m.GRAPHVideoSlave->Clear();
+        ShowReferenceVideo(context);
         view.video = false;
     }
     ShowStatistics(context, true);
