@@ -48,8 +48,13 @@ bool HasVideo(const measure::VideoCurve& curve) {
 }
 
 void ShowText(AppContext& context, std::string_view text) {
-    // A running video transfer rewrites the line every cycle; the answer must stay readable.
-    context.status.HoldLayout(context.state.touchMode, text);
+    // A running transfer rewrites the line every cycle: there the answer is held to stay
+    // readable; without one, a hold would only keep the next operation's text back.
+    if (context.access.TransferRunning()) {
+        context.status.HoldLayout(context.state.touchMode, text);
+    } else {
+        context.status.ShowLayout(context.state.touchMode, text);
+    }
 }
 
 std::vector<ui::VideoGraph*> GraphsOf(AppContext& context, Sensor sensor) {
