@@ -80,9 +80,10 @@ void ShowChartControls(AppContext& context, bool shown) {
     main.TOGGBTNZoom->setVisible(shown);
     main.GRAPHVideoMaster->setVisible(!shown);
     main.GRAPHVideoSlave->setVisible(!shown);
-    // The reference deviation column belongs to the video graphs.
-    const std::array<QWidget*, 4> deviation{main.captionRefDevMaster, main.NDISPrefDevMaster,
-                                            main.captionRefDevSlave, main.NDISPrefDevSlave};
+    // The reference column (its buttons and deviations) belongs to the video graphs.
+    const std::array<QWidget*, 6> deviation{main.captionRefDevMaster, main.NDISPrefDevMaster,
+                                            main.BTNStoreRef,         main.BTNClearRef,
+                                            main.captionRefDevSlave,  main.NDISPrefDevSlave};
     for (QWidget* w : deviation) {
         w->setVisible(!shown);
     }
