@@ -2,21 +2,14 @@
 // must leave the table untouched and say why, and no file may touch the record fields it
 // does not carry.
 #include "calib/calibration_file.h"
+#include "require.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
-} // namespace
+using korvo::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvo::calib;

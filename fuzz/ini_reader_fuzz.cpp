@@ -2,21 +2,18 @@
 // the writer makes of a parsed document must read back to the same document.
 #include "params/ini_document.h"
 #include "params/parameter_file.h"
+#include "require.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+using korvo::fuzz::Require;
+
 namespace {
 
 using korvo::params::IniDocument;
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
 
 void RequireSameContent(const IniDocument& a, const IniDocument& b) {
     Require(a.sections().size() == b.sections().size());

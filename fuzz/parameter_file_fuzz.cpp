@@ -3,6 +3,7 @@
 // survive the program's own writer and reader unchanged.
 #include "params/parameter_file.h"
 #include "params/sanitise_frame.h"
+#include "require.h"
 #include "scratch_file.h"
 
 #include <algorithm>
@@ -11,15 +12,11 @@
 #include <string>
 #include <string_view>
 
+using korvo::fuzz::Require;
+
 namespace {
 
 using namespace korvo::params;
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
 
 ParameterFileLoad LoadText(std::string_view text, ParameterFrame& frame) {
     korvo::fuzz::WriteScratchFile(text);

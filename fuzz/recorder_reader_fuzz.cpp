@@ -2,6 +2,7 @@
 // crash, a refusal must name a line that the file has (or the one after its end), and what is
 // accepted must be exactly what the writer would write for the values read.
 #include "recorder/recorder_reader.h"
+#include "require.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,13 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using korvo::fuzz::Require;
 
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
+namespace {
 
 korvo::measure::MeasurementFrame FrameOf(const korvo::recorder::RecorderRow& row) {
     korvo::measure::MeasurementFrame frame;

@@ -1,20 +1,13 @@
 // Reference video files are edited and copied by hand: reading one must never crash, a refused
 // file must say which line, and an accepted one must survive the program's writer unchanged.
 #include "measure/reference_video.h"
+#include "require.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace {
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
-} // namespace
+using korvo::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvo::measure;

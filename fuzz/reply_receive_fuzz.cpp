@@ -9,6 +9,7 @@
 #include "link/measurement_request.h"
 #include "link/parameter_transfer.h"
 #include "link/sensor_link.h"
+#include "require.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,15 +21,11 @@
 #include <utility>
 #include <vector>
 
+using korvo::fuzz::Require;
+
 namespace {
 
 using namespace korvo;
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 class FuzzClock final : public link::Clock {
   public:

@@ -5,6 +5,7 @@
 #include "link/byte_order.h"
 #include "link/crc8.h"
 #include "link/sensor_link.h"
+#include "require.h"
 #include "sim/request_parser.h"
 
 #include <algorithm>
@@ -14,17 +15,13 @@
 #include <span>
 #include <vector>
 
+using korvo::fuzz::Require;
+
 namespace {
 
 using namespace korvo;
 using link::kHeaderSize;
 using Kind = sim::ParseEvent::Kind;
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // Follows the parser through everything fed so far: `consumed` is where its pending bytes
 // start in `fed`.

@@ -2,6 +2,7 @@
 // never crash, keep every value inside the range the panel can show, and what the program
 // writes back of a loaded file must load to the same settings without a skipped line.
 #include "params/app_settings.h"
+#include "require.h"
 #include "scratch_file.h"
 
 #include <cstddef>
@@ -9,15 +10,11 @@
 #include <string>
 #include <string_view>
 
+using korvo::fuzz::Require;
+
 namespace {
 
 using namespace korvo::params;
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
 
 SettingsLoad LoadText(std::string_view text) {
     korvo::fuzz::WriteScratchFile(text);
@@ -28,8 +25,9 @@ void RequireUsable(const AppSettings& s) {
     Require(s.comPort >= 1 && s.comPort <= 255);
     Require(s.baudIndex >= 0 && s.baudIndex <= 4);
     Require(s.serviceCode > 0);
-    for (const std::string* text :
-         {&s.ipAddress, &s.tcpPort, &s.serialDevice, &s.keyboardProgram}) {
+    Require(s.publishQos == 0 || s.publishQos == 1);
+    for (const std::string* text : {&s.ipAddress, &s.tcpPort, &s.serialDevice, &s.keyboardProgram,
+                                    &s.publishBroker, &s.publishTopic}) {
         Require(text->size() <= kMaxSettingTextLength);
     }
 }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -38,7 +39,21 @@ struct SoakOptions {
     int baud = 115200;
     QString sim;
     QString ctl;
+    QString folder;
 };
+
+// The simulators log every exchange and flush at once, inside their reply loops, and the
+// recorders flush their rows. On a disk busy with builds a flush has stalled a simulator for
+// nearly two seconds, past the panel's time-out: a failure of the disk, not of the programs
+// under soak. So the run's files go to a RAM file system unless TMPDIR or --folder says
+// otherwise.
+QString DefaultFolder() {
+    if (!qEnvironmentVariableIsEmpty("TMPDIR")) {
+        return QDir::tempPath();
+    }
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
 
 QString Beside(const QString& name, const char* builtPath) {
     return builtPath[0] != '\0' ? QString::fromUtf8(builtPath) : name;
@@ -73,7 +88,11 @@ std::optional<SoakOptions> ParseOptions(const QStringList& arguments) {
     const QCommandLineOption ctl({QStringLiteral("ctl")}, QStringLiteral("korvo-ctl to run."),
                                  QStringLiteral("PATH"),
                                  Beside(QStringLiteral("korvo-ctl"), KORVO_CTL_PATH));
-    parser.addOptions({seconds, link, every, restart, baud, sim, ctl});
+    const QCommandLineOption folder(
+        {QStringLiteral("folder")},
+        QStringLiteral("Where the run's files go (default: TMPDIR if set, else /dev/shm)."),
+        QStringLiteral("DIR"), DefaultFolder());
+    parser.addOptions({seconds, link, every, restart, baud, sim, ctl, folder});
     parser.process(arguments);
     SoakOptions o;
     bool ok[4] = {};
@@ -84,6 +103,7 @@ std::optional<SoakOptions> ParseOptions(const QStringList& arguments) {
     o.tcp = parser.value(link) == QStringLiteral("tcp");
     o.sim = parser.value(sim);
     o.ctl = parser.value(ctl);
+    o.folder = parser.value(folder);
     const bool linkKnown = o.tcp || parser.value(link) == QStringLiteral("pty");
     // Faults closer than a few seconds' worth of requests would hit the reconnect itself.
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || !linkKnown || o.seconds <= 0.0 ||
@@ -139,7 +159,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const SoakOptions& o = *options;
-    QTemporaryDir folder;
+    QTemporaryDir folder(QDir(o.folder).filePath(QStringLiteral("korvo-soak-XXXXXX")));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "soak: cannot make a folder in %s\n", qPrintable(o.folder));
+        return 1;
+    }
     const QString panelFolder = QDir(folder.path()).filePath(QStringLiteral("panel"));
     const QString ctlFolder = QDir(folder.path()).filePath(QStringLiteral("ctl"));
     QDir().mkpath(panelFolder);

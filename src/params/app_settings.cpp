@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kConnection = "CONNECTION";
 constexpr std::string_view kApplication = "APPLICATION";
+constexpr std::string_view kPublish = "Publish";
 // A settings file too large to read is still copied whole up to this size; a larger one is
 // not copied and therefore not overwritten either.
 constexpr std::size_t kMaxBackupBytes = 64 * 1024 * 1024;
@@ -86,6 +87,17 @@ void TakeApplication(const IniDocument& doc, SettingsLoad& load) {
     TakeText(doc, kApplication, "KEYBOARD PROGRAM", s.keyboardProgram);
 }
 
+void TakePublish(const IniDocument& doc, AppSettings& s) {
+    if (const auto enabled = IntIn(doc, kPublish, "ENABLED", 0, 1)) {
+        s.publishEnabled = *enabled == 1;
+    }
+    TakeText(doc, kPublish, "BROKER", s.publishBroker);
+    TakeText(doc, kPublish, "TOPIC", s.publishTopic);
+    if (const auto qos = IntIn(doc, kPublish, "QOS", 0, 1)) {
+        s.publishQos = *qos;
+    }
+}
+
 } // namespace
 
 SettingsLoad LoadSettings(const std::filesystem::path& path) {
@@ -101,6 +113,7 @@ SettingsLoad LoadSettings(const std::filesystem::path& path) {
     load.settings.tcpPort.clear();
     TakeConnection(file.document, load.settings);
     TakeApplication(file.document, load);
+    TakePublish(file.document, load.settings);
     return load;
 }
 
@@ -147,6 +160,10 @@ IniDocument SettingsDocument(const AppSettings& s) {
     doc.PutInt(kApplication, "Panel height", s.panelHeight);
     doc.PutInt(kApplication, "SERVICE CODE", s.serviceCode);
     doc.PutString(kApplication, "KEYBOARD PROGRAM", s.keyboardProgram);
+    doc.PutInt(kPublish, "ENABLED", s.publishEnabled ? 1 : 0);
+    doc.PutString(kPublish, "BROKER", s.publishBroker);
+    doc.PutString(kPublish, "TOPIC", s.publishTopic);
+    doc.PutInt(kPublish, "QOS", s.publishQos);
     return doc;
 }
 

@@ -108,4 +108,13 @@ ParameterFileLoad LoadParameterFile(const std::filesystem::path& path, Parameter
     return {IniLoadStatus::Ok, applied, {}, std::move(file.skipped)};
 }
 
+ParameterFileLoad LoadParameterSetFile(const std::filesystem::path& path, ParameterFrame& frame) {
+    ParameterFrame set = ParameterFrame::StartValues();
+    ParameterFileLoad load = LoadParameterFile(path, set);
+    if (load.read()) {
+        frame = set;
+    }
+    return load;
+}
+
 } // namespace korvo::params

@@ -45,4 +45,8 @@ struct ParameterFileLoad {
 // parameter file and is refused whole, as is a file without any readable key of the set.
 ParameterFileLoad LoadParameterFile(const std::filesystem::path& path, ParameterFrame& frame);
 
+// The whole set a file stands for, as when it is sent or compared: keys the file lacks keep
+// their start values. A file that is not read leaves `frame` as it was.
+ParameterFileLoad LoadParameterSetFile(const std::filesystem::path& path, ParameterFrame& frame);
+
 } // namespace korvo::params

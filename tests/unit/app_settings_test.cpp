@@ -37,6 +37,10 @@ AppSettings Sample() {
     s.panelWidth = 1024;
     s.panelHeight = 768;
     s.keyboardProgram = "onboard --layout Compact";
+    s.publishEnabled = true;
+    s.publishBroker = "broker.plant:1883";
+    s.publishTopic = "line4/korvo";
+    s.publishQos = 1;
     return s;
 }
 
@@ -60,6 +64,12 @@ TEST_F(AppSettingsTest, FileTextIsByteExactWithTheExtraKeysAfterTheStandardOnes)
                              "Panel height = 768\r\n"
                              "SERVICE CODE = 6284\r\n"
                              "KEYBOARD PROGRAM = onboard --layout Compact\r\n"
+                             "\r\n"
+                             "[Publish]\r\n"
+                             "ENABLED = 1\r\n"
+                             "BROKER = broker.plant:1883\r\n"
+                             "TOPIC = line4/korvo\r\n"
+                             "QOS = 1\r\n"
                              "\r\n");
 }
 
@@ -267,6 +277,18 @@ TEST_F(AppSettingsTest, OldFileWithoutTheExtraKeysLoads) {
     EXPECT_EQ(load.settings.serialDevice, "");
     EXPECT_EQ(load.settings.serviceCode, kDefaultServiceCode);
     EXPECT_EQ(load.settings.keyboardProgram, "");
+    EXPECT_FALSE(load.settings.publishEnabled);
+    EXPECT_EQ(load.settings.publishTopic, "korvo");
+}
+
+TEST_F(AppSettingsTest, PublishKeysOutOfRangeAreIgnoredKeyByKey) {
+    const SettingsLoad load = LoadText("[Publish]\r\nENABLED = 2\r\nQOS = 2\r\n"
+                                       "BROKER = 10.1.1.5:1883\r\n");
+    ASSERT_TRUE(load.read());
+    EXPECT_FALSE(load.settings.publishEnabled);
+    EXPECT_EQ(load.settings.publishQos, 0);
+    EXPECT_EQ(load.settings.publishBroker, "10.1.1.5:1883");
+    EXPECT_EQ(load.settings.publishTopic, "korvo");
 }
 
 // A quoted program path with blanks must come back with its quotes, or it would be split

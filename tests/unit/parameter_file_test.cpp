@@ -104,6 +104,22 @@ TEST_F(ParameterFileTest, FileWithOnlyMasterPowerChangesOnlyThatField) {
     EXPECT_EQ(frame, expected);
 }
 
+TEST_F(ParameterFileTest, SetFileFillsMissingKeysWithStartValuesAndKeepsFrameWhenNotRead) {
+    ParameterFrame edited;
+    edited.Set(Sensor::Slave, SensorField::Power, 123);
+    edited.Set(CommonField::SetpointUm, 4567);
+    WriteAll(file, "[PARA1]\r\nPower = 700\r\n");
+    ASSERT_TRUE(LoadParameterSetFile(file, edited).read());
+    ParameterFrame expected = ParameterFrame::StartValues();
+    expected.Set(Sensor::Master, SensorField::Power, 700);
+    EXPECT_EQ(edited, expected);
+
+    const ParameterFrame before = edited;
+    WriteAll(file, "not a parameter file\r\n");
+    EXPECT_FALSE(LoadParameterSetFile(file, edited).read());
+    EXPECT_EQ(edited, before);
+}
+
 struct LoadCase {
     const char* text;
     std::uint32_t expected; // the loaded field: um-Setpoint or SLAVE Power

@@ -38,9 +38,7 @@ bool NeedsLink(const std::array<SetName, 2>& sets) {
 }
 
 bool ReadFile(Session& s, const std::string& path, params::ParameterFrame& frame) {
-    // Keys the file lacks are the start values, as for send: the set the file stands for.
-    frame = params::ParameterFrame::StartValues();
-    const params::ParameterFileLoad load = params::LoadParameterFile(path, frame);
+    const params::ParameterFileLoad load = params::LoadParameterSetFile(path, frame);
     if (!load.read()) {
         s.Note(path + ": " + load.detail);
         s.Status().Set(kNotReadText);

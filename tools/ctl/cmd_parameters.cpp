@@ -48,8 +48,7 @@ int RunGet(Session& s, params::ParameterSource source, const std::string& outPat
 }
 
 int RunSend(Session& s, params::ParameterSource target, const std::string& path) {
-    s.frame = params::ParameterFrame::StartValues();
-    const params::ParameterFileLoad load = params::LoadParameterFile(path, s.frame);
+    const params::ParameterFileLoad load = params::LoadParameterSetFile(path, s.frame);
     if (!load.read()) {
         // Sending the bare start values because of a mistyped name would overwrite the
         // sensor's set with something nobody chose.

@@ -44,8 +44,8 @@ std::optional<params::ParameterFrame> ReadFileSet(ParameterCompareDialog& dialog
                               .arg(side == CompareSide::First ? "first" : "second"));
         return std::nullopt;
     }
-    params::ParameterFrame frame = params::ParameterFrame::StartValues();
-    const params::ParameterFileLoad load = params::LoadParameterFile(ToPath(path), frame);
+    params::ParameterFrame frame;
+    const params::ParameterFileLoad load = params::LoadParameterSetFile(ToPath(path), frame);
     if (!load.read()) {
         dialog.ShowStatus(QString::fromLatin1(kNotRead.data(), kNotRead.size()) + ' ' + path +
                           ": " + QString::fromStdString(load.detail));
