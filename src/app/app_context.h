@@ -5,6 +5,7 @@
 #include "app/link_access.h"
 #include "app/link_control.h"
 #include "app/paced_displays.h"
+#include "app/plant_publishing.h"
 #include "app/popups.h"
 #include "app/status_lines.h"
 #include "ui/panel_set.h"
@@ -19,6 +20,7 @@ struct AppContext {
     Popups& popups;
     LinkAccess& access;
     PacedDisplays& displays;
+    PlantPublishing& publishing;
 };
 
 // Multi-step link work holds the link while this lives; requests kept meanwhile are served

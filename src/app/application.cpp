@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/brand_view.h"
+#include "app/broker_indicator.h"
 #include "app/control_sets.h"
 #include "app/device_check_view.h"
 #include "app/handlers/calib_page.h"
@@ -24,6 +25,7 @@
 #include "app/handlers/window_pushes.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
+#include "measure/screen_pace.h"
 #include "measure/video_curves.h"
 #include "ui/event_adapter.h"
 
@@ -58,7 +60,7 @@ bool Application::Load() {
         popups_ = ownPopups_.get();
     }
     context_ = std::make_unique<AppContext>(
-        AppContext{state_, panels_, status_, link_, *popups_, access_, displays_});
+        AppContext{state_, panels_, status_, link_, *popups_, access_, displays_, publishing_});
     WatchLinkAccess();
     BindHandlers();
     return true;
@@ -107,6 +109,13 @@ void Application::InitialiseApplication() {
     main->setWindowTitle(QString::fromLatin1(kWindowTitle));
     ShowBrandBlock(panels_, branding::kBuildBrand, state_.programDir);
     maximise_ = LoadSettings(*context_);
+    publishing_.Configure(state_.publish);
+    // The broker's state changes on the link's own thread; the label follows at screen rate.
+    brokerIndicatorPace_.setInterval(measure::kScreenInterval);
+    connect(&brokerIndicatorPace_, &QTimer::timeout, this,
+            [this] { ShowBrokerIndicator(panels_, publishing_); });
+    brokerIndicatorPace_.start();
+    ShowBrokerIndicator(panels_, publishing_);
     // The recorder writes beside the program unless the operator chooses another file; the
     // page shows the date the program started.
     state_.recorderFile = QDir::toNativeSeparators(QDir(state_.programDir).filePath("RECORD.DAT"));
