@@ -14,12 +14,15 @@ namespace {
 
 // What a broker address or a topic could ever need; more is a paste gone wrong.
 constexpr int kMaxFieldLength = 200;
+// Room for a plant's host name and a topic of a few levels without scrolling.
+constexpr int kFieldWidth = 240;
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QString& placeholder) {
     auto* edit = new QLineEdit(parent);
     edit->setAccessibleName(name);
     edit->setPlaceholderText(placeholder);
     edit->setMaxLength(kMaxFieldLength);
+    edit->setMinimumWidth(kFieldWidth);
     return edit;
 }
 
