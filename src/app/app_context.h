@@ -5,6 +5,7 @@
 #include "app/link_access.h"
 #include "app/link_control.h"
 #include "app/paced_displays.h"
+#include "app/plant_publishing.h"
 #include "app/popups.h"
 #include "app/statistics_pages.h"
 #include "app/status_lines.h"
@@ -21,6 +22,7 @@ struct AppContext {
     LinkAccess& access;
     PacedDisplays& displays;
     StatisticsPages& statistics;
+    PlantPublishing& publishing;
 };
 
 // Multi-step link work holds the link while this lives; requests kept meanwhile are served

@@ -16,6 +16,7 @@
 #include "measure/video_frame.h"
 #include "params/file_folders.h"
 #include "params/parameter_frame.h"
+#include "plant/publish_choice.h"
 #include "touch/touch_result_set.h"
 
 #include <QString>
@@ -100,6 +101,9 @@ struct AppState {
     // the first save of this run, and the start-up says so.
     bool settingsBackupPending = false;
     std::string settingsLoadNote;
+
+    // The settings file's Publish section as the operator last confirmed it.
+    plant::PublishChoice publish;
 };
 
 } // namespace korvo::app

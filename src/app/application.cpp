@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/brand_view.h"
+#include "app/broker_indicator.h"
 #include "app/control_sets.h"
 #include "app/device_check_view.h"
 #include "app/file_places.h"
@@ -28,6 +29,7 @@
 #include "app/handlers/window_pushes.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
+#include "measure/screen_pace.h"
 #include "measure/video_curves.h"
 #include "recorder/recorder_file.h"
 #include "ui/event_adapter.h"
@@ -68,8 +70,8 @@ bool Application::Load() {
         ownPopups_ = std::make_unique<QtPopups>(panels_.Widget(ui::PanelId::PANEL));
         popups_ = ownPopups_.get();
     }
-    context_ = std::make_unique<AppContext>(
-        AppContext{state_, panels_, status_, link_, *popups_, access_, displays_, statistics_});
+    context_ = std::make_unique<AppContext>(AppContext{
+        state_, panels_, status_, link_, *popups_, access_, displays_, statistics_, publishing_});
     WatchLinkAccess();
     BindHandlers();
     return true;
@@ -121,6 +123,13 @@ void Application::InitialiseApplication() {
     main->setWindowTitle(QString::fromLatin1(kWindowTitle));
     ShowBrandBlock(panels_, branding::kBuildBrand, state_.programDir);
     maximise_ = LoadSettings(*context_);
+    publishing_.Configure(state_.publish);
+    // The broker's state changes on the link's own thread; the label follows at screen rate.
+    brokerIndicatorPace_.setInterval(measure::kScreenInterval);
+    connect(&brokerIndicatorPace_, &QTimer::timeout, this,
+            [this] { ShowBrokerIndicator(panels_, publishing_); });
+    brokerIndicatorPace_.start();
+    ShowBrokerIndicator(panels_, publishing_);
     // The recorder writes beside the program unless the operator chooses another file; the
     // page shows the date the program started.
     state_.recorderFile = QDir::toNativeSeparators(

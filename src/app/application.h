@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 namespace korvo::app {
@@ -63,6 +64,8 @@ class Application : public QObject {
     WireLog wireLog_{state_.clock};
     PacedDisplays displays_;
     StatisticsPages statistics_;
+    PlantPublishing publishing_;
+    QTimer brokerIndicatorPace_;
     std::unique_ptr<Popups> ownPopups_;
     Popups* popups_;
     std::unique_ptr<AppContext> context_;

@@ -6,6 +6,7 @@
 #include "app/handlers/sensor_operations.h"
 #include "link/device_check.h"
 #include "params/parameter_frame.h"
+#include "plant/device_identity.h"
 #include "platform/ui_pause.h"
 
 #include <QComboBox>
@@ -148,6 +149,9 @@ int CheckDevice(AppContext& context) {
         {context.access.transferState(), context.access.requests().Pending(link::Request::Teach)},
     };
     const link::DeviceCheckResult result = link::CheckDevice(check);
+    if (result.code == 1) {
+        context.publishing.DeviceChecked(plant::IdentityOf(s.device));
+    }
     return result.code;
 }
 

@@ -96,6 +96,8 @@ bool LoadSettings(AppContext& context) {
         s.keyboardProgram.empty()
             ? touch::DefaultKeyboardProgram(qEnvironmentVariable("PATH").toStdString())
             : s.keyboardProgram;
+    state.publish =
+        plant::PublishChoice{s.publishEnabled, s.publishBroker, s.publishTopic, s.publishQos};
     ShowLinkFields(context);
 
     QWidget* main = context.panels.Widget(ui::PanelId::PANEL);
@@ -166,6 +168,10 @@ bool SaveSettings(AppContext& context) {
     s.panelHeight = g.height();
     s.serviceCode = state.serviceCode;
     s.keyboardProgram = state.keyboardProgram;
+    s.publishEnabled = state.publish.enabled;
+    s.publishBroker = state.publish.broker;
+    s.publishTopic = state.publish.topic;
+    s.publishQos = state.publish.qos;
     // The user's configuration folder does not exist before the first save of an installed
     // copy; a failure here shows as the save's own failure.
     std::error_code ignored;

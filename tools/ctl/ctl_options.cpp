@@ -1,5 +1,7 @@
 #include "ctl_options.h"
 
+#include "plant/host_port.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -204,19 +206,11 @@ std::optional<double> ParseNumber(std::string_view text, double min, double max)
 }
 
 std::optional<LinkTarget> ParseTcpTarget(std::string_view text) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos) {
+    const auto parsed = plant::ParseHostPort(text);
+    if (!parsed) {
         return std::nullopt;
     }
-    std::string_view host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-        host = host.substr(1, host.size() - 2);
-    }
-    const auto port = ParseInteger(text.substr(colon + 1), 1, 65535);
-    if (host.empty() || !port) {
-        return std::nullopt;
-    }
-    return LinkTarget{LinkTarget::Kind::Tcp, 1, {}, std::string(host), static_cast<int>(*port)};
+    return LinkTarget{LinkTarget::Kind::Tcp, 1, {}, parsed->host, parsed->port};
 }
 
 } // namespace korvo::ctl

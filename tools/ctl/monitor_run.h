@@ -2,13 +2,16 @@
 // korvo-ctl monitor: the unattended measurement stream of one sensor pair, for a service
 // manager. It survives a lost link by reconnecting, but only to the pair it first saw.
 #include "ctl_session.h"
-#include "mqtt_publisher.h"
+#include "platform/mqtt_publisher.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace korvo::ctl {
+
+using platform::MqttPublisher;
+using platform::MqttSettings;
 
 struct MonitorRequest {
     std::int64_t intervalMs = 100; // 0: as fast as the line answers

@@ -9,6 +9,7 @@
 #include "link/commands.h"
 #include "link/link_settings.h"
 #include "ui/event_adapter.h"
+#include "ui/publish_dialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -346,6 +347,29 @@ void CC_CBTNGenerateHWInfoFile(AppContext& context, int event) {
     StopTransferOnPress(context, event);
 }
 
+void CC_CBTNPublish(AppContext& context, int event) {
+    StopTransferOnPress(context, event);
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    QWidget* page = context.panels.Widget(context.state.touchMode ? ui::PanelId::TouchConnectPanel
+                                                                  : ui::PanelId::ConnectPanel);
+    auto* dialog = page->findChild<ui::PublishDialog*>();
+    if (dialog == nullptr) {
+        dialog = new ui::PublishDialog(page);
+        dialog->setModal(true);
+        QObject::connect(dialog, &QDialog::accepted, page, [&context, dialog] {
+            context.state.publish = dialog->Choice();
+            if (!SaveSettings(context)) {
+                ShowDialogStatus(context, "Publish settings could not be saved!");
+            }
+            context.publishing.Configure(context.state.publish);
+        });
+    }
+    dialog->Show(context.state.publish);
+    dialog->open();
+}
+
 void BindConnectDialog(AppContext& context) {
     using Handler = void (*)(AppContext&, int);
     auto bind = [&context](QWidget* control, Handler handler) {
@@ -363,6 +387,7 @@ void BindConnectDialog(AppContext& context) {
         bind(p.CBTNChangeBaudRate, &CC_CBTNChangeBaudRate);
         bind(p.CBTNAcceptComSetting, &CC_CBTNAcceptComSetting);
         bind(p.CBTNDiscardComSetting, &CC_CBTNDiscardComSetting);
+        bind(p.CBTNPublish, &CC_CBTNPublish);
     };
     bindPage(context.panels.ConnectPanel());
     bindPage(context.panels.TouchConnectPanel());

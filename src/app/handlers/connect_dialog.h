@@ -18,6 +18,9 @@ void CC_CBTNChangeBaudRate(AppContext& context, int event);
 void CC_CBTNAcceptComSetting(AppContext& context, int event);
 void CC_CBTNDiscardComSetting(AppContext& context, int event);
 void CC_CBTNGenerateHWInfoFile(AppContext& context, int event);
+// Opens the "Publish" dialog over the connection page in use; its OK saves the choice to the
+// settings file and applies it at once.
+void CC_CBTNPublish(AppContext& context, int event);
 
 // Prepares the desktop dialog as the Connect toggle does (previous values remembered, Accept
 // dimmed, Discard usable, the serial devices listed) and shows it.

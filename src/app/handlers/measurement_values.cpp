@@ -40,6 +40,7 @@ void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& 
 void StoreMeasurement(AppContext& context) {
     AppState& s = context.state;
     measure::MeasurementView view = measure::ShowMeasurement(s.frame, s.measurement, s.eval);
+    context.publishing.Measurement(s.measurement, s.eval);
     KeepTeachMarkers(context, view);
     context.displays.main.values = std::move(view);
     context.displays.mainPacer.Request();

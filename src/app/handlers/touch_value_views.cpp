@@ -78,6 +78,7 @@ void ShowTouchValues(AppContext& context) {
     // The main window's evaluation puts the analogue-out value and the limited combined
     // position into the frame, where the recorder reads them in either layout.
     static_cast<void>(measure::ShowMeasurement(s.frame, s.measurement, s.eval));
+    context.publishing.Measurement(s.measurement, s.eval);
     s.touchResults = touch::FillTouchResultSet(s.measurement);
     TouchWindowView& shown = context.displays.touch;
     shown.pixelCount = touch::LinePixelCount(s.device.hardwareInfo.PixelCount());

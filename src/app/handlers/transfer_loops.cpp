@@ -211,6 +211,9 @@ void RunQueuedTransfer(AppContext& context) {
 
 void EndTransfer(AppContext& context) {
     const bool failed = context.access.transferState() == TransferState::Failed;
+    if (failed) {
+        context.publishing.LinkLost(context.state.link.Status().str());
+    }
     // The owner's change hook brings the buttons back.
     context.access.EndTransfer();
     context.status.ShowMain(failed ? "Timeout RS232 Line!" : "Data-Transfer Stopped!");

@@ -4,7 +4,7 @@
 #include <mosquitto.h>
 #include <thread>
 
-namespace korvo::ctl {
+namespace korvo::platform {
 
 namespace {
 
@@ -199,4 +199,4 @@ bool MqttPublisher::Connected() const {
     return queue_.Connected();
 }
 
-} // namespace korvo::ctl
+} // namespace korvo::platform

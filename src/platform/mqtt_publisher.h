@@ -1,5 +1,5 @@
 #pragma once
-// korvo-ctl's link to the plant's MQTT broker, around libmosquitto's own network thread. The
+// The link to the plant's MQTT broker, around libmosquitto's own network thread. The
 // measuring loop only ever hands messages over; a broker that is slow, down or gone costs it
 // a lock and a queue entry, never a wait.
 #include "plant/device_identity.h"
@@ -12,7 +12,7 @@
 
 struct mosquitto;
 
-namespace korvo::ctl {
+namespace korvo::platform {
 
 struct MqttSettings {
     std::string host;
@@ -69,4 +69,4 @@ class MqttPublisher {
     bool offlineDelivered_ = false;
 };
 
-} // namespace korvo::ctl
+} // namespace korvo::platform

@@ -1,0 +1,112 @@
+#include "app/plant_publishing.h"
+
+#include "platform/mqtt_publisher.h"
+
+#include <QDateTime>
+
+namespace korvo::app {
+namespace {
+
+std::int64_t NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+PlantPublishing::PlantPublishing() = default;
+
+PlantPublishing::~PlantPublishing() {
+    Finish();
+}
+
+void PlantPublishing::Configure(const plant::PublishChoice& choice) {
+    if (choice == choice_) {
+        return;
+    }
+    Stop();
+    choice_ = choice;
+    problem_.clear();
+    if (choice_.enabled && identity_) {
+        Start();
+    }
+}
+
+void PlantPublishing::DeviceChecked(const plant::DeviceIdentity& identity) {
+    const bool another = identity_ && !(*identity_ == identity);
+    if (publisher_ && another) {
+        Event(plant::LinkEvent::AnotherDevice, plant::IdentityDifference(*identity_, identity));
+        Stop();
+    } else if (publisher_ && linkLost_) {
+        Event(plant::LinkEvent::Reconnected, "device check passed");
+    }
+    identity_ = identity;
+    linkLost_ = false;
+    if (choice_.enabled && !publisher_ && problem_.empty()) {
+        Start();
+    }
+}
+
+void PlantPublishing::Measurement(const measure::MeasurementFrame& meas,
+                                  const measure::EvalContext& lamp) {
+    if (publisher_) {
+        publisher_->PublishMeasurement(
+            plant::MeasurementJson(plant::MakeMeasurementRecord(NowMs(), meas, lamp)));
+    }
+}
+
+void PlantPublishing::LinkLost(const std::string& cause) {
+    linkLost_ = true;
+    Event(plant::LinkEvent::LinkLost, cause);
+}
+
+void PlantPublishing::Finish() {
+    Stop();
+}
+
+BrokerState PlantPublishing::State() const {
+    if (!choice_.enabled) {
+        return BrokerState::Off;
+    }
+    if (!problem_.empty()) {
+        return BrokerState::Refused;
+    }
+    if (!publisher_) {
+        return BrokerState::AwaitingDevice;
+    }
+    return publisher_->Connected() ? BrokerState::Connected : BrokerState::NotConnected;
+}
+
+void PlantPublishing::Start() {
+    const auto target = plant::ParseHostPort(choice_.broker);
+    if (const std::string problem = plant::PublishChoiceProblem(choice_); !problem.empty()) {
+        problem_ = problem;
+        return;
+    }
+    platform::MqttSettings settings;
+    settings.host = target->host;
+    settings.port = target->port;
+    settings.topicPrefix = choice_.topic;
+    settings.qos = choice_.qos;
+    auto publisher = std::make_unique<platform::MqttPublisher>(std::move(settings));
+    std::string error;
+    if (!publisher->Start(*identity_, error)) {
+        problem_ = error;
+        return;
+    }
+    publisher_ = std::move(publisher);
+}
+
+void PlantPublishing::Stop() {
+    if (publisher_) {
+        publisher_->Finish();
+        publisher_.reset();
+    }
+}
+
+void PlantPublishing::Event(plant::LinkEvent event, const std::string& message) {
+    if (publisher_) {
+        publisher_->PublishEvent(plant::LinkEventJson(NowMs(), event, message));
+    }
+}
+
+} // namespace korvo::app

@@ -1,0 +1,64 @@
+#pragma once
+// The panel's publishing to the plant's broker. The cycles hand records over and never wait:
+// the broker link has its own network thread, and a broker that is down or gone only costs
+// dropped or queued messages, never a measurement.
+#include "plant/device_identity.h"
+#include "plant/measurement_record.h"
+#include "plant/plant_messages.h"
+#include "plant/publish_choice.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvo::platform {
+class MqttPublisher;
+}
+
+namespace korvo::app {
+
+enum class BrokerState {
+    Off,            // publishing switched off: nothing shown
+    AwaitingDevice, // switched on; the online status needs the identity of a checked device
+    NotConnected,   // the link tries and retries in the background
+    Connected,
+    Refused, // the library refused the settings; see Problem()
+};
+
+class PlantPublishing {
+  public:
+    PlantPublishing();
+    ~PlantPublishing();
+    PlantPublishing(const PlantPublishing&) = delete;
+    PlantPublishing& operator=(const PlantPublishing&) = delete;
+
+    // A choice the operator confirmed: a change of broker, topic or QoS starts a new link, and
+    // switching off says "offline" first.
+    void Configure(const plant::PublishChoice& choice);
+    // After every successful device check: the first one starts the link with the identity;
+    // one after a lost link says "reconnected", another pair says so before its own "online".
+    void DeviceChecked(const plant::DeviceIdentity& identity);
+    // The cycle's frame after the evaluation wrote its replacements, with the limits its lamp
+    // compared with: the record korvo-ctl monitor sends for the same cycle.
+    void Measurement(const measure::MeasurementFrame& meas, const measure::EvalContext& lamp);
+    void LinkLost(const std::string& cause);
+    // The retained "offline" and a clean disconnect; the program ends.
+    void Finish();
+
+    BrokerState State() const;
+    const plant::PublishChoice& Choice() const { return choice_; }
+    const std::string& Problem() const { return problem_; }
+
+  private:
+    void Start();
+    void Stop();
+    void Event(plant::LinkEvent event, const std::string& message);
+
+    plant::PublishChoice choice_;
+    std::optional<plant::DeviceIdentity> identity_;
+    std::unique_ptr<platform::MqttPublisher> publisher_;
+    std::string problem_;
+    bool linkLost_ = false;
+};
+
+} // namespace korvo::app

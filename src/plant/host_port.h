@@ -1,0 +1,19 @@
+#pragma once
+// "HOST:PORT" as an operator types it for a serial server or a broker; one reading for every
+// front end, so a text the panel accepts is one korvo-ctl accepts too.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvo::plant {
+
+struct HostPort {
+    std::string host; // without the brackets of "[::1]:1883"
+    int port = 0;     // 1 to 65535
+};
+
+// The host is everything before the last colon; nullopt for an empty host or a port that is
+// not a plain number from 1 to 65535.
+std::optional<HostPort> ParseHostPort(std::string_view text);
+
+} // namespace korvo::plant

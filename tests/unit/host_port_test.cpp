@@ -1,0 +1,47 @@
+// The broker and serial-server address as typed: what both front ends accept and refuse.
+#include "plant/host_port.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::plant {
+namespace {
+
+TEST(HostPort, AcceptsOnlyAHostAndAPortInRange) {
+    struct Case {
+        const char* text;
+        const char* host; // nullptr: refused
+        int port;
+    };
+    const Case cases[] = {
+        {"broker.plant:1883", "broker.plant", 1883},
+        {"127.0.0.1:1", "127.0.0.1", 1},
+        {"h:65535", "h", 65535},
+        {"[::1]:8883", "::1", 8883},
+        {"::1:8883", "::1", 8883}, // the last colon parts the port off
+        {"h:65536", nullptr, 0},
+        {"h:0", nullptr, 0},
+        {"h:-1", nullptr, 0},
+        {"h:+1", nullptr, 0},
+        {"h:18 83", nullptr, 0},
+        {"h:1883x", nullptr, 0},
+        {"h:", nullptr, 0},
+        {":1883", nullptr, 0},
+        {"[]:1883", nullptr, 0},
+        {"broker", nullptr, 0},
+        {"", nullptr, 0},
+        {"h:99999999999999999999", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseHostPort(c.text);
+        if (c.host == nullptr) {
+            EXPECT_FALSE(parsed) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->host, c.host) << c.text;
+        EXPECT_EQ(parsed->port, c.port) << c.text;
+    }
+}
+
+} // namespace
+} // namespace korvo::plant
