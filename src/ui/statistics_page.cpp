@@ -35,6 +35,9 @@ StatisticsPage::StatisticsPage(Sizing sizing, QWidget* parent) : QWidget(parent)
     setObjectName(sizing == Sizing::Touch ? QStringLiteral("TouchStatisticsPanel")
                                           : QStringLiteral("StatisticsPanel"));
     setAccessibleName(QStringLiteral("Process statistics"));
+    // A page among the layout's panels: it may share their place, and its controls are named
+    // after it.
+    setProperty("korvoPanel", true);
     setAutoFillBackground(true);
     resize(sizing == Sizing::Touch ? kTouchSize : kDesktopSize);
 

@@ -357,7 +357,6 @@ void CC_CBTNPublish(AppContext& context, int event) {
     auto* dialog = page->findChild<ui::PublishDialog*>();
     if (dialog == nullptr) {
         dialog = new ui::PublishDialog(page);
-        dialog->setModal(true);
         QObject::connect(dialog, &QDialog::accepted, page, [&context, dialog] {
             context.state.publish = dialog->Choice();
             if (!SaveSettings(context)) {
@@ -366,8 +365,11 @@ void CC_CBTNPublish(AppContext& context, int event) {
             context.publishing.Configure(context.state.publish);
         });
     }
+    // Not modal, like the comparison: the panel's own controls stay usable while it is open.
     dialog->Show(context.state.publish);
-    dialog->open();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void BindConnectDialog(AppContext& context) {
