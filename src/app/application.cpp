@@ -29,7 +29,6 @@
 #include "app/handlers/window_pushes.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
-#include "measure/screen_pace.h"
 #include "measure/video_curves.h"
 #include "recorder/recorder_file.h"
 #include "ui/event_adapter.h"
@@ -124,11 +123,11 @@ void Application::InitialiseApplication() {
     ShowBrandBlock(panels_, branding::kBuildBrand, state_.programDir);
     maximise_ = LoadSettings(*context_);
     publishing_.Configure(state_.publish);
-    // The broker's state changes on the link's own thread; the label follows at screen rate.
-    brokerIndicatorPace_.setInterval(measure::kScreenInterval);
-    connect(&brokerIndicatorPace_, &QTimer::timeout, this,
-            [this] { ShowBrokerIndicator(panels_, publishing_); });
-    brokerIndicatorPace_.start();
+    connect(&brokerIndicatorPace_, &QTimer::timeout, this, [this] {
+        ShowBrokerIndicator(panels_, publishing_);
+        brokerIndicatorPace_.setInterval(BrokerIndicatorPace(publishing_));
+    });
+    brokerIndicatorPace_.start(BrokerIndicatorPace(publishing_));
     ShowBrokerIndicator(panels_, publishing_);
     // The recorder writes beside the program unless the operator chooses another file; the
     // page shows the date the program started.

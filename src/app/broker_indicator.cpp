@@ -56,4 +56,9 @@ void ShowBrokerIndicator(ui::PanelSet& panels, const PlantPublishing& publishing
     Show(panels.TSDPANEL().brokerIndicator, shown, look, tip);
 }
 
+std::chrono::milliseconds BrokerIndicatorPace(const PlantPublishing& publishing) {
+    using namespace std::chrono_literals;
+    return publishing.State() == BrokerState::Off ? 1000ms : 250ms;
+}
+
 } // namespace korvo::app

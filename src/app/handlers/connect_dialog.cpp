@@ -1,6 +1,7 @@
 #include "app/handlers/connect_dialog.h"
 
 #include "app/app_context.h"
+#include "app/broker_indicator.h"
 #include "app/control_sets.h"
 #include "app/device_check_view.h"
 #include "app/handlers/help_box.h"
@@ -363,6 +364,8 @@ void CC_CBTNPublish(AppContext& context, int event) {
                 ShowDialogStatus(context, "Publish settings could not be saved!");
             }
             context.publishing.Configure(context.state.publish);
+            // At once: the label's own look may be up to a second away while it was off.
+            ShowBrokerIndicator(context.panels, context.publishing);
         });
     }
     // Not modal, like the comparison: the panel's own controls stay usable while it is open.
