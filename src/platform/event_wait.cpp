@@ -18,8 +18,8 @@ void EventWait::Watch(QIODevice* device) {
 
 void EventWait::Wait(double maxSeconds) {
     woken_ = false;
-    QCoreApplication::processEvents();
-    if (woken_ || maxSeconds <= 0.0) {
+    if (maxSeconds <= 0.0) {
+        QCoreApplication::processEvents();
         return;
     }
     // Rounded up: a deadline a fraction of a millisecond early would only cost another pass.
@@ -30,9 +30,11 @@ void EventWait::Wait(double maxSeconds) {
     deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, this, [&timedOut] { timedOut = true; });
     deadline.start(ms);
-    // Each pass sleeps until something happened and handles it. A wake comes from a callback
-    // that runs inside such a pass, so it needs no interrupt of the sleep: that would cost
-    // a wake-up of its own for every piece of a reply.
+    // Each pass sleeps until something happened and handles it. A pass does not sleep while
+    // events are pending or a watched device is already readable, so no separate look comes
+    // first: on this link every system call counts, and that look would be one more for every
+    // piece of a reply. A wake comes from a callback that runs inside such a pass, so it needs
+    // no interrupt of the sleep either.
     while (!woken_ && !timedOut) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }

@@ -17,7 +17,8 @@ class EventWait final : public QObject {
     // Ends the wait on every readyRead of the device (and when it closes).
     void Watch(QIODevice* device);
 
-    // Processes pending events first; returns at once when that already brought activity.
+    // Returns as soon as pending events or a readable device brought activity; a zero wait only
+    // processes what is pending.
     void Wait(double maxSeconds);
 
     // For callbacks that run inside the wait (the only code that runs meanwhile on this
