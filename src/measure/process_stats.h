@@ -39,6 +39,13 @@ struct ProcessStatsSnapshot {
     std::optional<std::int64_t> belowLower;
     std::optional<double> cp;  // (upper - lower) / 6s
     std::optional<double> cpk; // min(upper - mean, mean - lower) / 3s
+
+    std::optional<double> UpperLimitMm() const {
+        return limits ? std::optional<double>(limits->upperUm / 1000.0) : std::nullopt;
+    }
+    std::optional<double> LowerLimitMm() const {
+        return limits ? std::optional<double>(limits->lowerUm / 1000.0) : std::nullopt;
+    }
 };
 
 class ProcessStats {

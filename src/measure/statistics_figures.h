@@ -5,6 +5,8 @@
 #include "measure/process_stats.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvo::measure {
@@ -35,5 +37,10 @@ struct FigureText {
 inline constexpr const char* kAbsentFigure = "-";
 
 std::array<FigureText, kStatisticsFigureCount> StatisticsFigureTexts(const ProcessStatsSnapshot& s);
+
+// One figure with a fixed number of decimals, kAbsentFigure when absent or not finite.
+std::string FixedFigureText(const std::optional<double>& value, int decimals);
+// A count, kAbsentFigure when absent.
+std::string CountFigureText(const std::optional<std::int64_t>& value);
 
 } // namespace korvo::measure

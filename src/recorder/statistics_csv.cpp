@@ -25,13 +25,6 @@ std::string Count(const std::optional<std::int64_t>& value) {
     return value ? std::to_string(*value) : std::string();
 }
 
-std::optional<double> LimitMm(const measure::ProcessStatsSnapshot& s, bool upper) {
-    if (!s.limits) {
-        return std::nullopt;
-    }
-    return (upper ? s.limits->upperUm : s.limits->lowerUm) / 1000.0;
-}
-
 void Add(std::string& csv, std::string_view figure, const std::string& value,
          std::string_view unit) {
     const std::array<std::string_view, 3> record{figure, value, unit};
@@ -49,8 +42,8 @@ std::string StatisticsCsv(const measure::ProcessStatsSnapshot& s) {
     Add(csv, "Minimum", Number(s.minMm), "mm");
     Add(csv, "Maximum", Number(s.maxMm), "mm");
     Add(csv, "Range", Number(s.rangeMm), "mm");
-    Add(csv, "Upper limit", Number(LimitMm(s, true)), "mm");
-    Add(csv, "Lower limit", Number(LimitMm(s, false)), "mm");
+    Add(csv, "Upper limit", Number(s.UpperLimitMm()), "mm");
+    Add(csv, "Lower limit", Number(s.LowerLimitMm()), "mm");
     Add(csv, "Above upper limit", Count(s.aboveUpper), "");
     Add(csv, "Below lower limit", Count(s.belowLower), "");
     Add(csv, "Cp", Number(s.cp), "");

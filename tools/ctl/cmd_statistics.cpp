@@ -4,6 +4,7 @@
 #include "ctl_commands.h"
 #include "link/escaped_text.h"
 #include "measure/process_stats.h"
+#include "measure/statistics_figures.h"
 #include "params/unit_conversion.h"
 #include "recorder/recorder_csv.h"
 #include "recorder/recorder_reader.h"
@@ -67,47 +68,34 @@ std::string JsonCount(const std::optional<std::int64_t>& value) {
     return value ? std::to_string(*value) : "null";
 }
 
-std::string Fixed(const std::optional<double>& value, int decimals) {
-    if (!value) {
-        return "-";
-    }
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, *value);
-    return text.data();
-}
-
-std::optional<double> LimitMm(const measure::ProcessStatsSnapshot& s, bool upper) {
-    if (!s.limits) {
-        return std::nullopt;
-    }
-    return (upper ? s.limits->upperUm : s.limits->lowerUm) / 1000.0;
-}
-
 void PrintJson(const measure::ProcessStatsSnapshot& s, std::size_t recordings) {
     std::cout << "{\"recordings\":" << recordings << ",\"count\":" << s.count
               << ",\"mean_mm\":" << JsonNumber(s.meanMm)
               << ",\"std_dev_mm\":" << JsonNumber(s.stdDevMm)
               << ",\"min_mm\":" << JsonNumber(s.minMm) << ",\"max_mm\":" << JsonNumber(s.maxMm)
               << ",\"range_mm\":" << JsonNumber(s.rangeMm)
-              << ",\"upper_limit_mm\":" << JsonNumber(LimitMm(s, true))
-              << ",\"lower_limit_mm\":" << JsonNumber(LimitMm(s, false))
+              << ",\"upper_limit_mm\":" << JsonNumber(s.UpperLimitMm())
+              << ",\"lower_limit_mm\":" << JsonNumber(s.LowerLimitMm())
               << ",\"above_upper\":" << JsonCount(s.aboveUpper)
               << ",\"below_lower\":" << JsonCount(s.belowLower) << ",\"cp\":" << JsonNumber(s.cp)
               << ",\"cpk\":" << JsonNumber(s.cpk) << "}\n";
 }
 
+// Plain lines for people and scripts; the figures are the pages' texts, with more decimals
+// for the mean and the spread, which lie between micrometres.
 void PrintText(const measure::ProcessStatsSnapshot& s, std::size_t recordings) {
-    const auto count = [](const std::optional<std::int64_t>& v) {
-        return v ? std::to_string(*v) : std::string("-");
-    };
+    using measure::CountFigureText;
+    using measure::FixedFigureText;
     std::cout << "recordings:\t" << recordings << "\ncount:\t" << s.count << "\nmean [mm]:\t"
-              << Fixed(s.meanMm, 6) << "\nstd dev (n-1) [mm]:\t" << Fixed(s.stdDevMm, 6)
-              << "\nmin [mm]:\t" << Fixed(s.minMm, 3) << "\nmax [mm]:\t" << Fixed(s.maxMm, 3)
-              << "\nrange [mm]:\t" << Fixed(s.rangeMm, 3) << "\nupper limit [mm]:\t"
-              << Fixed(LimitMm(s, true), 3) << "\nlower limit [mm]:\t"
-              << Fixed(LimitMm(s, false), 3) << "\nabove upper:\t" << count(s.aboveUpper)
-              << "\nbelow lower:\t" << count(s.belowLower) << "\nCp:\t" << Fixed(s.cp, 3)
-              << "\nCpk:\t" << Fixed(s.cpk, 3) << '\n';
+              << FixedFigureText(s.meanMm, 6) << "\nstd dev (n-1) [mm]:\t"
+              << FixedFigureText(s.stdDevMm, 6) << "\nmin [mm]:\t" << FixedFigureText(s.minMm, 3)
+              << "\nmax [mm]:\t" << FixedFigureText(s.maxMm, 3) << "\nrange [mm]:\t"
+              << FixedFigureText(s.rangeMm, 3) << "\nupper limit [mm]:\t"
+              << FixedFigureText(s.UpperLimitMm(), 3) << "\nlower limit [mm]:\t"
+              << FixedFigureText(s.LowerLimitMm(), 3) << "\nabove upper:\t"
+              << CountFigureText(s.aboveUpper) << "\nbelow lower:\t"
+              << CountFigureText(s.belowLower) << "\nCp:\t" << FixedFigureText(s.cp, 3)
+              << "\nCpk:\t" << FixedFigureText(s.cpk, 3) << '\n';
 }
 
 int RunStats(Session& s, const StatsRequest& request) {
