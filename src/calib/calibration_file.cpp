@@ -220,7 +220,7 @@ int ReadCalibrationFile(const std::filesystem::path& path, CalibrationRecord& re
     case params::FileReadStatus::Unreadable:
         break;
     }
-    return Result("file cannot be read", reason);
+    return Result("file cannot be read: " + file.reason, reason);
 }
 
 } // namespace korvo::calib

@@ -275,7 +275,7 @@ SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, 
         PollPeerClosed();
         // Events are processed on every pass; only the sleep is skipped when its purpose is
         // already met, so bytes that came before the wait cannot leave it asleep.
-        const bool settled = rxCount_ >= needed || quitRequested_ || DeviceGone(transport);
+        const bool settled = rxCount_ >= needed || quitRequested_ || peerClosed_;
         const double remaining = std::max(0.0, limitSeconds - (clock_.Now() - start));
         transport.WaitForActivity(settled ? 0.0 : remaining);
         if (transport_ != &transport) {
@@ -292,14 +292,11 @@ SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, 
         if (rxCount_ >= needed) {
             return WaitOutcome::Enough;
         }
-        if (DeviceGone(transport)) {
-            return WaitOutcome::DeviceGone;
+        // The transport took every byte that came before the close.
+        if (peerClosed_) {
+            return WaitOutcome::PeerGone;
         }
     }
-}
-
-bool SensorLink::DeviceGone(const ByteTransport& transport) const {
-    return peerClosed_ && transport.Type() == CommType::Rs232;
 }
 
 void SensorLink::TakeArrivedBytes(ByteTransport& transport) {

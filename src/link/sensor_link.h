@@ -112,8 +112,8 @@ class SensorLink {
     // disconnect signal): sets "SERVER HAS CLOSED CONNECTION!", or "SERIAL DEVICE HAS GONE!"
     // when a serial device hung up. True from the close until the next Attach; meanwhile a
     // failed reply wait keeps that text instead of "TIMEOUT!", because the operator has to
-    // reconnect, not to look at the line. A TCP wait still runs to its time-out; a serial wait
-    // ends at once, since a hung-up port is closed and cannot bring another byte.
+    // reconnect, not to look at the line. A wait for reply bytes ends at once: a hung-up port
+    // or a closed connection cannot bring another byte.
     bool PollPeerClosed();
 
     // Every request written and every reply header and data block judged (good, bad or
@@ -122,7 +122,7 @@ class SensorLink {
     FrameObserver* frameObserver() const { return observer_; }
 
   private:
-    enum class WaitOutcome { Enough, TimedOut, Quit, Detached, DeviceGone };
+    enum class WaitOutcome { Enough, TimedOut, Quit, Detached, PeerGone };
     LinkResult ReceiveHeader();
     LinkResult ReceiveData(std::size_t n);
     bool AwaitReplyBytes(std::size_t offset, std::size_t count, double limitSeconds);
@@ -133,7 +133,6 @@ class SensorLink {
     void RecordFailure(FailureCause cause, std::uint16_t errorCode = 0,
                        std::uint16_t lineStatus = 0);
     void SetLastFailure(const LinkFailure& failure);
-    bool DeviceGone(const ByteTransport& transport) const;
     void TraceRequest(std::size_t count);
     void TraceReplyHeader(FrameVerdict verdict);
     void TraceReplyData(FrameVerdict verdict, std::size_t n);

@@ -171,7 +171,7 @@ ReferenceVideoLoad LoadReferenceVideo(const std::filesystem::path& path) {
     case params::FileReadStatus::Unreadable:
         break;
     }
-    return {std::nullopt, "the file cannot be read"};
+    return {std::nullopt, "the file cannot be read: " + file.reason};
 }
 
 std::optional<double> VideoDeviation(const VideoCurve& live, const VideoCurve& reference,

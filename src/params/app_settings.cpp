@@ -104,6 +104,7 @@ SettingsLoad LoadSettings(const std::filesystem::path& path) {
     SettingsLoad load;
     IniLoadResult file = ReadIniFile(path, IniBadLines::Skip);
     load.status = file.status;
+    load.detail = std::move(file.detail);
     if (file.status != IniLoadStatus::Ok) {
         return load;
     }
@@ -123,12 +124,16 @@ std::string DescribeSettingsLoad(const std::filesystem::path& path, const Settin
     }
     const std::string name = path.filename().string();
     const std::string kept =
-        " - kept as " + SettingsBackupPath(path).filename().string() + " before it is overwritten";
+        load.status == IniLoadStatus::Unreadable
+            ? " - left as it is: no copy of it can be kept, so it is not overwritten"
+            : " - kept as " + SettingsBackupPath(path).filename().string() +
+                  " before it is overwritten";
     if (load.read()) {
         return name + ": " + SkippedLinesText(load.skipped) + kept;
     }
-    return name + " not read (" + std::string(DescribeIniLoadStatus(load.status)) +
-           "), start values used" + kept;
+    const std::string why =
+        load.detail.empty() ? std::string(DescribeIniLoadStatus(load.status)) : load.detail;
+    return name + " not read (" + why + "), start values used" + kept;
 }
 
 std::filesystem::path SettingsBackupPath(const std::filesystem::path& path) {

@@ -58,6 +58,7 @@ struct AppSettings {
 struct SettingsLoad {
     IniLoadStatus status = IniLoadStatus::Unreadable;
     std::vector<IniSkippedLine> skipped; // lines of a read file that could not be used
+    std::string detail;                  // why a file that stands there was not read
     AppSettings settings;
     bool hasPanelMax = false;
     bool hasPosition = false; // both "Panel pos. x" and "Panel pos. y"
@@ -86,7 +87,9 @@ SettingsLoad LoadSettings(const std::filesystem::path& path);
 
 // For the status line: which file was not read whole and that it is not overwritten before a
 // copy is kept ("DX-MS-Rivev.ini: 2 lines skipped - kept as DX-MS-Rivev.ini.bak before it is
-// overwritten"). Empty when there is nothing to say.
+// overwritten"). What cannot be read cannot be copied either (a folder, a FIFO, a device, a file
+// without read permission): the note then says that it is left as it is. Empty when there is
+// nothing to say.
 std::string DescribeSettingsLoad(const std::filesystem::path& path, const SettingsLoad& load);
 
 // The name the old file is kept under: "DX-MS-Rivev.ini.bak" beside it.

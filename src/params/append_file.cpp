@@ -12,15 +12,7 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
         return false;
     }
     FileHandle handle = FileHandle::Open(path, FileHandle::Mode::Append);
-    const auto sizeBefore = handle.Size();
-    if (!sizeBefore) {
-        return false;
-    }
-    if (!handle.WriteAll(bytes)) {
-        handle.Truncate(*sizeBefore);
-        return false;
-    }
-    return handle.Close();
+    return handle.AppendWhole(bytes) && handle.Close();
 }
 
 } // namespace korvo::params

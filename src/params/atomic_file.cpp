@@ -52,25 +52,36 @@ bool FillAndSync(FileHandle& handle, std::string_view bytes) {
 } // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& name, std::string_view bytes) {
+    std::error_code ignored;
+    return WriteFileAtomically(name, bytes, ignored);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& name, std::string_view bytes,
+                         std::error_code& why) {
+    why.clear();
     const OutputPath output = ExamineOutputPath(name);
     if (name.filename().empty() || !output.Writable()) {
+        why = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
     // A link is kept: the file it ends at is the one replaced.
     const std::filesystem::path& path = output.target;
     TemporaryFile temp = CreateTemporaryBeside(path);
     if (!temp.handle.IsOpen()) {
+        why = std::error_code(errno, std::generic_category());
         return false;
     }
     temp.handle.CopyPermissionsFrom(path);
     std::error_code ec;
     if (!FillAndSync(temp.handle, bytes)) {
+        why = std::error_code(errno, std::generic_category());
         temp.handle.Close();
         std::filesystem::remove(temp.path, ec);
         return false;
     }
     std::filesystem::rename(temp.path, path, ec);
     if (ec) {
+        why = ec;
         std::error_code ignored;
         std::filesystem::remove(temp.path, ignored);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace korvo::params {
 
@@ -10,5 +11,9 @@ namespace korvo::params {
 // failure; `path` is then as it was and no temporary file is left behind. Only a regular file
 // or a new name is written (output_path.h); a link to a regular file replaces that file.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// The same; on failure `why` holds the system's reason (a missing or read-only folder, a full
+// disk), for a message that names it.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::error_code& why);
 
 } // namespace korvo::params

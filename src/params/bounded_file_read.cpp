@@ -1,24 +1,47 @@
 #include "params/bounded_file_read.h"
 
+#include "params/output_path.h"
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 namespace korvo::params {
+namespace {
+
+FileReadResult Unreadable(int error) {
+    const std::string reason =
+        error != 0 ? std::generic_category().message(error) : std::string("read error");
+    return {FileReadStatus::Unreadable, {}, reason};
+}
+
+} // namespace
 
 FileReadResult ReadFileBounded(const std::filesystem::path& path, std::size_t maxBytes) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
-        return {FileReadStatus::Missing, {}};
+        return {FileReadStatus::Missing, {}, {}};
     }
-    if (ec || status.type() != std::filesystem::file_type::regular) {
-        return {FileReadStatus::Unreadable, {}};
+    if (ec) {
+        return Unreadable(ec.value());
     }
+    if (status.type() != std::filesystem::file_type::regular) {
+        const std::string_view kind = DescribeOutputPathKind(ExamineOutputPath(path).kind);
+        return {
+            FileReadStatus::Unreadable, {}, "it is " + std::string(kind) + ", not a regular file"};
+    }
+    // The size first: a file of gigabytes is refused without reading it into memory.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > maxBytes) {
+        return {FileReadStatus::TooLarge, {}, {}};
+    }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return {FileReadStatus::Unreadable, {}};
+        return Unreadable(errno);
     }
     // Read one byte more than allowed: the file may have grown since it was looked at. Read
     // in pieces: the files are a few kilobytes, and a buffer of the whole limit per read costs
@@ -35,12 +58,12 @@ FileReadResult ReadFileBounded(const std::filesystem::path& path, std::size_t ma
         }
     }
     if (in.bad()) {
-        return {FileReadStatus::Unreadable, {}};
+        return Unreadable(errno);
     }
     if (bytes.size() > maxBytes) {
-        return {FileReadStatus::TooLarge, {}};
+        return {FileReadStatus::TooLarge, {}, {}};
     }
-    return {FileReadStatus::Ok, std::move(bytes)};
+    return {FileReadStatus::Ok, std::move(bytes), {}};
 }
 
 } // namespace korvo::params

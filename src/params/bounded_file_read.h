@@ -19,10 +19,13 @@ enum class FileReadStatus {
 struct FileReadResult {
     FileReadStatus status = FileReadStatus::Unreadable;
     std::string bytes; // the whole file when status is Ok, else empty
+    // Why, when Unreadable: "Permission denied", "it is a folder, not a regular file", ...
+    std::string reason;
 };
 
 // Reads a whole regular file, at most `maxBytes` of it. Devices and pipes are refused: they
-// could block or never end.
+// could block or never end. A file already larger than the limit is refused before a byte of
+// it is read; one that grows while it is read stops at one byte over.
 FileReadResult ReadFileBounded(const std::filesystem::path& path,
                                std::size_t maxBytes = kMaxTextFileBytes);
 

@@ -16,10 +16,22 @@
 namespace korvo::params::detail {
 namespace {
 
+int CreationFlags(FileHandle::Mode mode, int create, int exclusive, int append) {
+    switch (mode) {
+    case FileHandle::Mode::CreateNew:
+        return create | exclusive;
+    case FileHandle::Mode::Append:
+        return create | append;
+    case FileHandle::Mode::Existing:
+        break;
+    }
+    return append;
+}
+
 #ifdef _WIN32
 int OpenFd(const std::filesystem::path& path, FileHandle::Mode mode) {
     int flags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
-    flags |= mode == FileHandle::Mode::CreateNew ? (_O_CREAT | _O_EXCL) : (_O_CREAT | _O_APPEND);
+    flags |= CreationFlags(mode, _O_CREAT, _O_EXCL, _O_APPEND);
     int fd = -1;
     return _wsopen_s(&fd, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) == 0 ? fd : -1;
 }
@@ -43,16 +55,31 @@ std::optional<std::uint64_t> SizeOf(int fd) {
 bool CloseFd(int fd) {
     return _close(fd) == 0;
 }
-bool IsRegularFile(int fd) {
+std::filesystem::file_type TypeOf(int fd) {
     struct _stat64 st {};
-    return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+    if (_fstat64(fd, &st) != 0) {
+        return std::filesystem::file_type::unknown;
+    }
+    switch (st.st_mode & _S_IFMT) {
+    case _S_IFREG:
+        return std::filesystem::file_type::regular;
+    case _S_IFDIR:
+        return std::filesystem::file_type::directory;
+    case _S_IFCHR:
+        return std::filesystem::file_type::character;
+    default:
+        return std::filesystem::file_type::unknown;
+    }
+}
+bool SameFile(int, const std::filesystem::path&) {
+    return false; // no inode numbers to hold the name against: the name is left alone
 }
 #else
 int OpenFd(const std::filesystem::path& path, FileHandle::Mode mode) {
     // Not blocking: a FIFO without a reader would otherwise hold the open forever before it
     // could be refused; a terminal must not become the controlling one.
     int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    flags |= mode == FileHandle::Mode::CreateNew ? (O_CREAT | O_EXCL) : (O_CREAT | O_APPEND);
+    flags |= CreationFlags(mode, O_CREAT, O_EXCL, O_APPEND);
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);
@@ -78,18 +105,53 @@ std::optional<std::uint64_t> SizeOf(int fd) {
 bool CloseFd(int fd) {
     return ::close(fd) == 0;
 }
-bool IsRegularFile(int fd) {
+std::filesystem::file_type TypeOf(int fd) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd, &st) != 0) {
+        return std::filesystem::file_type::unknown;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return std::filesystem::file_type::regular;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return std::filesystem::file_type::directory;
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        return std::filesystem::file_type::fifo;
+    }
+    if (S_ISCHR(st.st_mode)) {
+        return std::filesystem::file_type::character;
+    }
+    if (S_ISBLK(st.st_mode)) {
+        return std::filesystem::file_type::block;
+    }
+    if (S_ISSOCK(st.st_mode)) {
+        return std::filesystem::file_type::socket;
+    }
+    return std::filesystem::file_type::unknown;
+}
+bool SameFile(int fd, const std::filesystem::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 #endif
 
 } // namespace
 
-FileHandle FileHandle::Open(const std::filesystem::path& path, Mode mode) {
+FileHandle FileHandle::Open(const std::filesystem::path& path, Mode mode,
+                            std::filesystem::file_type* refused) {
     FileHandle handle(OpenFd(path, mode));
+    if (!handle.IsOpen()) {
+        return handle;
+    }
     // A device or a FIFO would take the bytes without keeping them as a file.
-    if (handle.IsOpen() && !IsRegularFile(handle.fd_)) {
+    const std::filesystem::file_type type = TypeOf(handle.fd_);
+    if (type != std::filesystem::file_type::regular) {
+        if (refused != nullptr) {
+            *refused = type;
+        }
         handle.Close();
         errno = EINVAL;
     }
@@ -125,6 +187,22 @@ bool FileHandle::WriteAll(std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+bool FileHandle::AppendWhole(std::string_view bytes) {
+    const auto sizeBefore = Size();
+    if (!sizeBefore) {
+        return false;
+    }
+    if (!WriteAll(bytes)) {
+        Truncate(*sizeBefore);
+        return false;
+    }
+    return true;
+}
+
+bool FileHandle::IsFileAt(const std::filesystem::path& path) const {
+    return IsOpen() && SameFile(fd_, path);
 }
 
 bool FileHandle::Sync() {

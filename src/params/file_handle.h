@@ -14,11 +14,13 @@ class FileHandle {
     enum class Mode {
         CreateNew, // write only; fails if the name exists
         Append,    // write only at the end; creates the file if needed
+        Existing,  // write only at the end; fails if nothing stands at the name
     };
 
     // Only a regular file is opened: anything else at the name (a device, a FIFO) gives a
-    // handle that is not open.
-    static FileHandle Open(const std::filesystem::path& path, Mode mode);
+    // handle that is not open, and what was found goes to `refused` when given.
+    static FileHandle Open(const std::filesystem::path& path, Mode mode,
+                           std::filesystem::file_type* refused = nullptr);
 
     FileHandle() = default;
     FileHandle(FileHandle&& other) noexcept;
@@ -29,6 +31,11 @@ class FileHandle {
 
     bool IsOpen() const { return fd_ >= 0; }
     bool WriteAll(std::string_view bytes);
+    // All of `bytes` at the end, or none: a failed write (a full disk) is cut back to the size
+    // before, so no half-written line stays behind.
+    bool AppendWhole(std::string_view bytes);
+    // The open file is still the one found at `path` (the same file, not one put in its place).
+    bool IsFileAt(const std::filesystem::path& path) const;
     bool Sync();
     std::optional<std::uint64_t> Size() const;
     bool Truncate(std::uint64_t size);

@@ -28,7 +28,11 @@ IniLoadResult ReadIniFile(const std::filesystem::path& path, IniBadLines badLine
     FileReadResult file = ReadFileBounded(path);
     if (file.status != FileReadStatus::Ok) {
         const IniLoadStatus status = FromReadStatus(file.status);
-        return {status, {}, std::string(DescribeIniLoadStatus(status)), {}};
+        std::string detail(DescribeIniLoadStatus(status));
+        if (!file.reason.empty()) {
+            detail += ": " + file.reason;
+        }
+        return {status, {}, std::move(detail), {}};
     }
     IniReading reading = ReadIniText(file.bytes);
     if (badLines == IniBadLines::RefuseFile && !reading.skipped.empty()) {

@@ -9,7 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-OutputPathKind KindOf(fs::file_type type) {
+} // namespace
+
+OutputPathKind OutputPathKindOf(fs::file_type type) {
     switch (type) {
     case fs::file_type::not_found:
         return OutputPathKind::NewName;
@@ -31,6 +33,8 @@ OutputPathKind KindOf(fs::file_type type) {
     }
 }
 
+namespace {
+
 // What a link ends at; a link that cannot be followed to anything ends nowhere.
 OutputPath FollowLink(const fs::path& path) {
     std::error_code ec;
@@ -38,7 +42,7 @@ OutputPath FollowLink(const fs::path& path) {
     if (target.type() == fs::file_type::not_found || target.type() == fs::file_type::none) {
         return {OutputPathKind::DanglingLink, path};
     }
-    const OutputPathKind kind = KindOf(target.type());
+    const OutputPathKind kind = OutputPathKindOf(target.type());
     if (kind != OutputPathKind::RegularFile) {
         return {kind, path};
     }
@@ -57,7 +61,7 @@ OutputPath ExamineOutputPath(const fs::path& path) {
     if (own.type() == fs::file_type::symlink) {
         return FollowLink(path);
     }
-    return {KindOf(own.type()), path};
+    return {OutputPathKindOf(own.type()), path};
 }
 
 std::string_view DescribeOutputPathKind(OutputPathKind kind) {

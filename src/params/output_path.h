@@ -36,6 +36,9 @@ struct OutputPath {
 
 OutputPath ExamineOutputPath(const std::filesystem::path& path);
 
+// The kind of what the system reports at a name, or of what was opened there.
+OutputPathKind OutputPathKindOf(std::filesystem::file_type type);
+
 // "a folder", "a FIFO (named pipe)", ... what stands at a refused name.
 std::string_view DescribeOutputPathKind(OutputPathKind kind);
 

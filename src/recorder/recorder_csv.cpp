@@ -75,7 +75,13 @@ std::string RecorderCsv(const RecorderContents& contents) {
 }
 
 bool WriteRecorderCsv(const std::filesystem::path& path, const RecorderContents& contents) {
-    return params::WriteFileAtomically(path, RecorderCsv(contents));
+    std::error_code ignored;
+    return WriteRecorderCsv(path, contents, ignored);
+}
+
+bool WriteRecorderCsv(const std::filesystem::path& path, const RecorderContents& contents,
+                      std::error_code& why) {
+    return params::WriteFileAtomically(path, RecorderCsv(contents), why);
 }
 
 } // namespace korvo::recorder

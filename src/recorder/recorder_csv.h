@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace korvo::recorder {
 
@@ -19,5 +20,8 @@ std::string RecorderCsv(const RecorderContents& contents);
 
 // Written whole or not at all (params/atomic_file.h); false when it could not be written.
 bool WriteRecorderCsv(const std::filesystem::path& path, const RecorderContents& contents);
+// The same, with the system's reason of a failure in `why`.
+bool WriteRecorderCsv(const std::filesystem::path& path, const RecorderContents& contents,
+                      std::error_code& why);
 
 } // namespace korvo::recorder

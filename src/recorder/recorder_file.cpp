@@ -99,18 +99,24 @@ bool RecorderFileWriter::AppendHeader(RecorderHeaderVariant variant,
                                       const calib::CalibrationRecord& master,
                                       const calib::CalibrationRecord& slave) {
     const bool newFile = params::ExamineOutputPath(path_).kind == params::OutputPathKind::NewName;
-    if (params::AppendToFile(path_, BuildRecorderHeader(variant, values, frame, master, slave))) {
+    if (Append(BuildRecorderHeader(variant, values, frame, master, slave))) {
         return true;
     }
-    if (newFile) {
+    if (file_) {
+        file_->Discard(); // closed: later pieces fail instead of going to the name
+    } else if (newFile) {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
     return false;
 }
 
+bool RecorderFileWriter::Append(std::string_view bytes) {
+    return file_ ? file_->Append(bytes) : params::AppendToFile(path_, bytes);
+}
+
 bool RecorderFileWriter::AppendRow(const measure::MeasurementFrame& frame) {
-    if (!params::AppendToFile(path_, BuildRecorderRow(frame))) {
+    if (!Append(BuildRecorderRow(frame))) {
         ++rowsFailed_;
         ++consecutiveFailures_;
         return false;

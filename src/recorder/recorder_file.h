@@ -4,6 +4,7 @@
 // CR LF line ends, and only ever appended to.
 #include "calib/calibration_record.h"
 #include "measure/measurement_frame.h"
+#include "params/output_file.h"
 #include "params/parameter_frame.h"
 #include "recorder/recording_end.h"
 
@@ -70,7 +71,11 @@ std::string BuildRecorderRow(const measure::MeasurementFrame& frame);
 // A failed append leaves no partial line behind and returns false.
 class RecorderFileWriter {
   public:
+    // Each piece is appended to whatever stands at `path` then (opened and closed per piece).
     explicit RecorderFileWriter(std::filesystem::path path) : path_(std::move(path)) {}
+    // Each piece goes into the file opened once, whatever happens to its name meanwhile.
+    explicit RecorderFileWriter(params::OutputFile file)
+        : path_(file.path()), file_(std::move(file)) {}
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -92,7 +97,10 @@ class RecorderFileWriter {
     }
 
   private:
+    bool Append(std::string_view bytes);
+
     std::filesystem::path path_;
+    std::optional<params::OutputFile> file_;
     std::int64_t rowsAppended_ = 0;
     std::int64_t rowsFailed_ = 0;
     int consecutiveFailures_ = 0;

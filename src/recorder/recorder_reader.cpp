@@ -391,7 +391,7 @@ RecorderReadResult ReadRecorderFile(const std::filesystem::path& path, std::size
     case params::FileReadStatus::Unreadable:
         break;
     }
-    return RecorderReadResult{std::nullopt, 0, "cannot read " + shown + " (not a regular file?)"};
+    return RecorderReadResult{std::nullopt, 0, "cannot read " + shown + ": " + file.reason};
 }
 
 } // namespace korvo::recorder

@@ -423,6 +423,22 @@ class GraphToolsTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!main().GRAPHVideoMaster->exportMenu());
         QVERIFY(OpenMenuByKey(main().GRAPHVideoMaster, false)->isVisible());
     }
+
+    // The menu deletes itself once closed; that delete is deferred to the event loop, so the
+    // loop must run between the two openings for the frame to meet a deleted menu.
+    void theMenuOpensAgainAfterItWasClosedAndDeleted() {
+        QVERIFY(StartOffline());
+        korvo::ui::StripChart* chart = main().STRIPChart;
+        QTest::mouseClick(chart, Qt::RightButton, {}, chart->rect().center());
+        QPointer<QMenu> first = chart->exportMenu();
+        QVERIFY(first && first->isVisible());
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!chart->exportMenu());
+        QTest::mouseClick(chart, Qt::RightButton, {}, chart->rect().center());
+        QVERIFY(chart->exportMenu() && chart->exportMenu()->isVisible());
+        chart->exportMenu()->close();
+    }
 };
 
 QTEST_MAIN(GraphToolsTest)

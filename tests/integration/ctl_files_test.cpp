@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -227,6 +229,47 @@ TEST_F(CtlFileTest, ARecordingOnAFullDiskStopsAfterThreeFailedRowsAndKeepsWhatWa
     EXPECT_EQ(match.captured(1).toInt(), 2) << "room was left for two rows";
     EXPECT_EQ(file.left(header).mid(file.indexOf("Setpoint")),
               roomy.left(header).mid(roomy.indexOf("Setpoint")));
+}
+
+// The name is looked at before the sensor is asked for the header's values; a slow sensor keeps
+// the command waiting, and meanwhile something else is put at the name. What was checked is
+// not what is there any more: it must be neither removed nor fed.
+TEST_F(CtlFileTest, ANameThatChangesDuringASlowExchangeIsNeitherRemovedNorFed) {
+    struct Case {
+        const char* kind;
+        std::function<bool(const QString&)> put;
+    };
+    for (const Case& c : {Case{"a FIFO (named pipe)",
+                               [](const QString& p) {
+                                   return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
+                               }},
+                          Case{"a folder", [](const QString& p) { return QDir().mkdir(p); }}}) {
+        SCOPED_TRACE(c.kind);
+        StartSim({"--delay-ms", "1000", "--delay-order", "2"});
+        const QString path = files_.Path("rec.dat");
+        QFile::remove(path); // the FIFO of the case before
+        QDir(path).removeRecursively();
+        ASSERT_TRUE(files_.Write("rec.dat", "an earlier recording\r\n"));
+        QProcess ctl;
+        korvo::testing::StartCtl(ctl, sim_->CtlLinkArgs() + QStringList{"record", "-o", path,
+                                                                        "--interval", "0",
+                                                                        "--samples", "2"});
+        QElapsedTimer waited;
+        waited.start();
+        while (!files_.Read("sim.log").contains("REQ order=2") && waited.elapsed() < 10000) {
+            QThread::msleep(10);
+        }
+        ASSERT_TRUE(files_.Read("sim.log").contains("REQ order=2"));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.put(path));
+        const QString before = Shape(path);
+        const CtlRun record = korvo::testing::FinishCtl(ctl);
+        ASSERT_TRUE(record.finished);
+        EXPECT_EQ(record.exitCode, 1);
+        EXPECT_EQ(record.LastErrLine(), "Recorder file is not a regular file - not written!");
+        EXPECT_TRUE(record.err.contains(QByteArray("it is ") + c.kind)) << record.err.toStdString();
+        EXPECT_EQ(Shape(path), before);
+    }
 }
 
 TEST_F(CtlFileTest, AHeaderThatDoesNotFitLeavesNoFileBehind) {

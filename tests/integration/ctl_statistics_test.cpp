@@ -157,6 +157,17 @@ TEST_F(CtlStatisticsTest, UsageErrorsExitTwo) {
     }
 }
 
+// The operator is told why the CSV could not be written, not only that it was not.
+TEST_F(CtlStatisticsTest, ConvertIntoAMissingFolderSaysWhy) {
+    ASSERT_TRUE(WriteRecording(files_.Path("rec.dat"), {1}, {}));
+    const QString target = files_.Path("no-such-folder/rec.csv");
+    const CtlRun run = RunCtl({"convert", files_.Path("rec.dat"), target});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.ErrLineFromEnd(1), "cannot write to " + target + ": No such file or directory");
+    EXPECT_EQ(run.LastErrLine(), "CSV file not written!");
+    EXPECT_FALSE(files_.Exists("no-such-folder"));
+}
+
 TEST_F(CtlStatisticsTest, ConvertRefusesWhatIsNoRegularFile) {
     ASSERT_TRUE(WriteRecording(files_.Path("rec.dat"), {1}, {}));
     const CtlRun run = RunCtl({"convert", files_.Path("rec.dat"), files_.Path("")});

@@ -201,6 +201,27 @@ TEST_F(TcpTransportTest, AnExchangeOverTheLinkWakesOnTheReply) {
     EXPECT_EQ(request, (std::vector<std::uint8_t>{0x55, 0x05, 0, 0, 0, 0, 0xAA, 0x3C}));
 }
 
+// The server closes while the reply is awaited: nothing more can come, so the wait ends when the
+// close arrives, not at the reply time-out (2 s), and says why.
+TEST_F(TcpTransportTest, AServerCloseDuringTheExchangeEndsTheWaitAtOnce) {
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
+    QObject::connect(peer_, &QTcpSocket::readyRead, [this] {
+        peer_->readAll();
+        peer_->disconnectFromHost();
+    });
+    korvo::link::SteadyClock clock;
+    korvo::link::SensorLink link(clock);
+    link.Attach(&transport_);
+    link.SetCommType(korvo::link::CommType::Tcp);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
+    EXPECT_LT(elapsed.elapsed(), 1000) << "the close waited for the reply time-out";
+    EXPECT_EQ(link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
+    EXPECT_EQ(link.LastFailure().cause, korvo::link::FailureCause::ServerClosed);
+}
+
 TEST_F(TcpTransportTest, AnExchangeAfterTheServerClosedSaysSo) {
     ASSERT_EQ(Connect(), 1);
     ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));

@@ -2,7 +2,11 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace korvo::params {
 namespace {
@@ -164,16 +168,35 @@ INSTANTIATE_TEST_SUITE_P(
                                    4}),
     [](const ::testing::TestParamInfo<BadLinesCase>& info) { return info.param.name; });
 
-TEST_F(AppSettingsTest, AFileThatCannotBeReadAtAllIsNamedAndKept) {
-    std::filesystem::create_directory(file);
-    const SettingsLoad load = LoadSettings(file);
-    EXPECT_EQ(load.status, IniLoadStatus::Unreadable);
-    EXPECT_TRUE(load.KeepOldFileBeforeSave());
-    EXPECT_EQ(DescribeSettingsLoad(file, load),
-              "DX-MS-Rivev.ini not read (file cannot be read), start values used - kept as "
-              "DX-MS-Rivev.ini.bak before it is overwritten");
-    // A folder cannot be copied as the old file, so nothing may be written over it.
-    EXPECT_FALSE(BackUpSettingsFile(file));
+// What cannot be read cannot be copied either: the note names why it was not read and must not
+// promise a copy, and nothing may be written over it.
+TEST_F(AppSettingsTest, AFileThatCannotBeReadAtAllIsNamedAndLeftAsItIs) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, "a folder"},
+        {"FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "a FIFO (named pipe)"},
+        {"link to a device", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); },
+         "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        std::filesystem::remove(dir / "DX-MS-Rivev.ini.bak");
+        c.make(file);
+        const SettingsLoad load = LoadSettings(file);
+        EXPECT_EQ(load.status, IniLoadStatus::Unreadable);
+        EXPECT_TRUE(load.KeepOldFileBeforeSave());
+        EXPECT_EQ(DescribeSettingsLoad(file, load),
+                  "DX-MS-Rivev.ini not read (file cannot be read: it is " + std::string(c.why) +
+                      ", not a regular file), start values used - left as it is: no copy of it "
+                      "can be kept, so it is not overwritten");
+        EXPECT_FALSE(BackUpSettingsFile(file));
+        EXPECT_FALSE(std::filesystem::exists(dir / "DX-MS-Rivev.ini.bak"));
+    }
 
     const SettingsLoad missing = LoadSettings(dir / "none.ini");
     EXPECT_FALSE(missing.KeepOldFileBeforeSave());

@@ -1,5 +1,5 @@
-// A serial device that hangs up ends the reply wait at once with its own text; a TCP server
-// that closes keeps its time-out, as before.
+// A serial device that hangs up, or a TCP server that closes, ends the reply wait at once, each
+// with its own text: no byte can come after it.
 #include "link/sensor_link.h"
 #include "support/link_harness.h"
 
@@ -68,13 +68,14 @@ TEST(DeviceGone, APartReplyBeforeTheHangUpIsNoReply) {
     EXPECT_EQ(h.link.Status().str(), kGone);
 }
 
-TEST(DeviceGone, ATcpCloseStillWaitsOutItsTimeOut) {
+TEST(DeviceGone, ATcpCloseEndsTheWaitAtOnceToo) {
     LinkHarness h(CommType::Tcp);
     h.transport.closeAt = h.clock.Now() + 0.2;
     const double waited =
         h.Timed([&] { EXPECT_EQ(h.link.Exchange(8, 0), korvo::link::LinkResult::Failed); });
-    EXPECT_GT(waited, 2.0);
+    EXPECT_LT(waited, 0.3) << "the wait ran on after the server closed";
     EXPECT_EQ(h.link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
+    EXPECT_EQ(h.link.LastFailure().cause, FailureCause::ServerClosed);
 }
 
 } // namespace

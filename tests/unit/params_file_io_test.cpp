@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace korvo::params {
 namespace {
@@ -111,6 +112,27 @@ TEST(ReadFileBounded, TellsMissingUnreadableTooLargeAndOk) {
     const auto big = ReadFileBounded(dir / "f", 3);
     EXPECT_EQ(big.status, FileReadStatus::TooLarge);
     EXPECT_TRUE(big.bytes.empty());
+}
+
+// The operator is told why: what stands at the name, or the system's reason.
+TEST(ReadFileBounded, SaysWhyAFileCannotBeRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("loop", dir / "loop");
+    const struct {
+        fs::path path;
+        std::string reason;
+    } cases[] = {
+        {dir.path(), "it is a folder, not a regular file"},
+        {dir / "fifo", "it is a FIFO (named pipe), not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {dir / "loop", "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        const FileReadResult read = ReadFileBounded(c.path);
+        EXPECT_EQ(read.status, FileReadStatus::Unreadable) << c.path;
+        EXPECT_EQ(read.reason, c.reason) << c.path;
+    }
 }
 
 TEST(ReadFileBounded, DefaultLimitRefusesFilesOverOneMebibyte) {

@@ -2,9 +2,12 @@
 #include "support/measurement_frame_builder.h"
 #include "support/temp_dir.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace korvo::recorder {
@@ -225,12 +228,36 @@ TEST(RecorderReaderTest, FilesThatCannotBeReadSaySo) {
     testing::TempDir dir;
     EXPECT_FALSE(ReadRecorderFile(dir / "missing.dat").ok());
     EXPECT_EQ(ReadRecorderFile(dir / "missing.dat").errorLine, 0u);
-    EXPECT_FALSE(ReadRecorderFile(dir.path()).ok());
+    EXPECT_EQ(ReadRecorderFile(dir.path()).error,
+              "cannot read " + dir.path().string() + ": it is a folder, not a regular file");
     { std::ofstream(dir / "big.dat", std::ios::binary) << GoodFile(); }
     EXPECT_TRUE(ReadRecorderFile(dir / "big.dat").ok());
     const RecorderReadResult tooLarge = ReadRecorderFile(dir / "big.dat", 100);
     EXPECT_FALSE(tooLarge.ok());
     EXPECT_NE(tooLarge.error.find("larger than"), std::string::npos) << tooLarge.error;
+}
+
+// A file far over the limit is refused by its size: reading it first would take seconds and
+// the limit's worth of memory. The child's address space is capped well below the limit, so a
+// reader that reads before it refuses runs out of memory instead of passing.
+TEST(RecorderReaderDeathTest, AnOversizeFileIsRefusedBeforeItIsRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs an address space without a cap";
+#else
+    testing::TempDir dir;
+    const auto path = dir / "huge.dat";
+    { std::ofstream(path, std::ios::binary) << GoodFile(); }
+    std::filesystem::resize_file(path, std::uintmax_t{600} * 1024 * 1024); // sparse: no disk
+    const auto readUnderACap = [&path] {
+        const rlim_t cap = rlim_t{256} * 1024 * 1024;
+        const rlimit limit{cap, cap};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const RecorderReadResult read = ReadRecorderFile(path);
+        const bool refused = !read.ok() && read.error.find("larger than 536870912 bytes") == 0;
+        std::_Exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(readUnderACap(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

@@ -356,9 +356,9 @@ TEST_P(BothLinks, LeftoverBytesOfALateReplyDoNotBecomeTheNextReply) {
 
 TEST(PeerClosed, ServerCloseDuringTheWaitIsWhatTheOperatorReads) {
     LinkHarness h(CommType::Tcp);
-    h.transport.onWait = [&] { h.transport.peerClosed = true; };
+    h.transport.closeAt = h.clock.Now() + 0.05;
     const double waited = h.Timed([&] { EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed); });
-    EXPECT_GT(waited, 2.0) << "the wait still runs its course";
+    EXPECT_LT(waited, 0.1) << "the close ends the wait";
     EXPECT_EQ(h.link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
     EXPECT_TRUE(h.link.PollPeerClosed());
     // Later exchanges on the dead connection keep telling why.

@@ -82,12 +82,16 @@ int RunRecord(Session& s, const RecordRequest& request) {
     if (!output || !ReadHeaderSources(s)) {
         return kExitFailed;
     }
-    // Like confirming the overwrite question: the file starts afresh.
-    if (!params::RemoveOutputFile(*output)) {
-        s.Status().Set("Recorder file cannot be written: " + request.path);
+    // Looked at again as it is opened: the sensor may have kept us long enough for the name to
+    // stand for something else now.
+    params::OutputFileOpening opening = params::OutputFile::OpenEmpty(request.path);
+    if (!opening.file) {
+        s.Note(opening.refusal);
+        s.Status().Set(opening.notRegular ? std::string(kNotRegularFileText)
+                                          : "Recorder file cannot be written: " + request.path);
         return kExitFailed;
     }
-    recorder::RecorderFileWriter writer(output->target);
+    recorder::RecorderFileWriter writer(std::move(*opening.file));
     if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, HeaderValues(request), s.frame,
                              s.masterRecord, s.slaveRecord)) {
         s.Status().Set("Recorder file cannot be written: " + request.path);

@@ -126,7 +126,9 @@ int RunConvert(Session& s, const std::string& path, const std::string& out) {
     if (!contents) {
         return kExitFailed;
     }
-    if (!recorder::WriteRecorderCsv(output->target, *contents)) {
+    std::error_code why;
+    if (!recorder::WriteRecorderCsv(output->target, *contents, why)) {
+        s.Note("cannot write to " + link::EscapeControlBytes(out) + ": " + why.message());
         s.Status().Set("CSV file not written!");
         return kExitFailed;
     }

@@ -7,8 +7,8 @@
 #include "ui/graphs/repaint_pacer.h"
 
 #include <QFrame>
-
-class QMenu;
+#include <QMenu>
+#include <QPointer>
 
 namespace korvo::ui {
 
@@ -57,7 +57,8 @@ class GraphFrame : public QFrame {
   private:
     bool frozen_ = false;
     bool offerCsv_ = false;
-    QMenu* menu_ = nullptr;
+    // The menu deletes itself when it closes; the guard forgets it then.
+    QPointer<QMenu> menu_;
 };
 
 // Named for the accessibility layer's actions on a graph with cursors.

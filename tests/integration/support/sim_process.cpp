@@ -94,7 +94,15 @@ CtlRun Finish(QProcess& ctl, int timeoutMs) {
 
 CtlRun RunCtl(const QStringList& args, int timeoutMs) {
     QProcess ctl;
+    StartCtl(ctl, args);
+    return Finish(ctl, timeoutMs);
+}
+
+void StartCtl(QProcess& ctl, const QStringList& args) {
     ctl.start(KORVO_CTL_PATH, args);
+}
+
+CtlRun FinishCtl(QProcess& ctl, int timeoutMs) {
     return Finish(ctl, timeoutMs);
 }
 

@@ -55,6 +55,11 @@ struct CtlRun {
 
 CtlRun RunCtl(const QStringList& args, int timeoutMs = 60000);
 
+// korvo-ctl left running while the test acts on the world around it; FinishCtl waits for it
+// (bounded) and collects what it said.
+void StartCtl(QProcess& ctl, const QStringList& args);
+CtlRun FinishCtl(QProcess& ctl, int timeoutMs = 60000);
+
 // korvo-ctl with writes past `maxFileBytes` failing in it, the way a full disk makes them
 // fail (RLIMIT_FSIZE; SIGXFSZ ignored, so a write reports EFBIG instead).
 CtlRun RunCtlWithFileSizeLimit(const QStringList& args, qint64 maxFileBytes);
