@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test through ctest (the .deb is
 # built with cpack and checked there too: lintian, desktop entry, --help of each program);
-# then builds the core and its tests once more with address and undefined-behaviour
-# sanitizers, and the soak run with them.
+# then builds the core's tests and the soak run once more, with address and undefined-behaviour
+# sanitizers watching, and runs them. Each stage's wall time is printed as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 jobs=$(nproc)
+
+stage() {
+    local name=$1 started=$SECONDS
+    shift
+    "$@"
+    echo "== stage '$name': $((SECONDS - started)) s"
+}
+
+stage "install packages" bash scripts/install-deps.sh
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+stage "configure and build" \
+    eval 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+          cmake --build build -j "$jobs"'
+stage "test" ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON -DKORVO_WITH_QT=OFF
-cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
-
-# The soak run in short: the panel and korvo-ctl under a fault schedule, with the sanitizers
-# watching the whole program (the panel included), so only what it needs is built here.
-cmake -S . -B build-soak -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON
-cmake --build build-soak -j "$jobs" --target soak
-ctest --test-dir build-soak --output-on-failure -j "$jobs" -L soak
+# One sanitizer tree: the core's tests (one process, see tests/CMakeLists.txt) and the soak
+# run in short, the panel and korvo-ctl under a fault schedule with the sanitizers watching the
+# whole program, so only what those two need is built.
+stage "configure and build with sanitizers" \
+    eval 'cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON >/dev/null &&
+          cmake --build build-asan -j "$jobs" --target korvo-unit-tests soak'
+stage "test with sanitizers" ctest --test-dir build-asan --output-on-failure -j "$jobs" -L "core|soak"
