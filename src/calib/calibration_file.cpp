@@ -2,6 +2,7 @@
 
 #include "link/escaped_text.h"
 #include "params/bounded_file_read.h"
+#include "params/byte_order_mark.h"
 #include "params/decimal_integer.h"
 
 #include <array>
@@ -65,13 +66,26 @@ bool Matches(std::string_view word, std::string_view marker) {
     return word.substr(0, marker.size()) == marker;
 }
 
+// A word of the file in a reason. Markers and values are ASCII by the format, so any byte that
+// is no UTF-8 character is written as an escape, as a control is: a terminal shows each one.
+std::string Quoted(std::string_view word) {
+    return "\"" + link::EscapeControlBytes(word, link::StrayBytes::Escape) + "\"";
+}
+
 class CalibrationParser {
   public:
     CalibrationParser(std::string_view text, CalibrationRecord& record, LinearisationTable& table)
-        : words_(text), record_(record), table_(table) {}
+        : words_(text), byteOrderMark_(text.starts_with(params::kUtf8ByteOrderMark)),
+          record_(record), table_(table) {}
 
     // nullopt on success, else the reason the file is invalid.
     std::optional<std::string> Run() {
+        // The first word could never be a marker with the mark before it; quoted, its bytes
+        // would show as nothing or as stray letters.
+        if (byteOrderMark_) {
+            return "line 1: starts with a byte-order mark, where \"[HEADER]\" or \"[XFLASH]\" "
+                   "belongs";
+        }
         auto first = NextWord();
         if (!first) {
             return fault_.empty() ? "the file holds no words" : fault_;
@@ -89,8 +103,8 @@ class CalibrationParser {
             return fault_.empty() ? "no \"[XFLASH]\" marker" : fault_;
         }
         if (!Matches(second->text, kTableMarker)) {
-            return "line " + std::to_string(second->line) + ": \"" +
-                   link::EscapeControlBytes(second->text) + "\" where \"[XFLASH]\" belongs";
+            return "line " + std::to_string(second->line) + ": " + Quoted(second->text) +
+                   " where \"[XFLASH]\" belongs";
         }
         return ReadTable(count);
     }
@@ -134,7 +148,7 @@ class CalibrationParser {
         }
         const auto number = params::ParseDecimalInteger(value->text);
         if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-            fault_ = where + "\"" + link::EscapeControlBytes(value->text) + "\" is not an integer";
+            fault_ = where + Quoted(value->text) + " is not an integer";
             return std::nullopt;
         }
         words_.MarkLine();
@@ -177,9 +191,8 @@ class CalibrationParser {
             }
             const auto number = params::ParseDecimalInteger(word->text);
             if (!number || *number < 0 || *number > 0xFFFF) {
-                return "line " + std::to_string(word->line) + ": table value \"" +
-                       link::EscapeControlBytes(word->text) +
-                       "\" is not an integer from 0 to 65535";
+                return "line " + std::to_string(word->line) + ": table value " +
+                       Quoted(word->text) + " is not an integer from 0 to 65535";
             }
             values[i] = static_cast<std::uint16_t>(*number);
         }
@@ -188,6 +201,7 @@ class CalibrationParser {
     }
 
     WordReader words_;
+    bool byteOrderMark_;
     CalibrationRecord& record_;
     LinearisationTable& table_;
     std::string fault_;

@@ -26,7 +26,9 @@ inline constexpr std::size_t kMaxCalibrationWordLength = 47;
 // length just read is 1024, else 2048; each must be an integer from 0 to 65535; anything
 // after them is not read. The table is replaced only when all values were read; after a
 // 1024-value load entries 1024 to 2047 are zero, so no stale half of an earlier table can be
-// written to the sensor.
+// written to the sensor. A file that starts with a UTF-8 byte-order mark is invalid, since its
+// first word is no marker then. A reason quotes words of the file with every byte that is no
+// printable UTF-8 character escaped as "\xNN".
 int ParseCalibrationFile(std::string_view text, CalibrationRecord& record,
                          LinearisationTable& table, std::string* reason = nullptr);
 

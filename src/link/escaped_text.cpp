@@ -62,7 +62,7 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 
 } // namespace
 
-std::string EscapeControlBytes(std::string_view bytes) {
+std::string EscapeControlBytes(std::string_view bytes, StrayBytes stray) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
@@ -71,7 +71,7 @@ std::string EscapeControlBytes(std::string_view bytes) {
         bool control = false;
         if (length == 0) {
             length = 1; // a single byte that is no part of a UTF-8 character
-            control = byte <= 0x9F;
+            control = byte <= 0x9F || stray == StrayBytes::Escape;
         } else if (length == 1) {
             control = byte < 0x20 || byte == 0x7F;
         } else {

@@ -5,12 +5,22 @@
 // "\xNN", one escape per byte: C0 controls and DEL, the C1 controls in their UTF-8 form
 // (U+0080 to U+009F), and single bytes 0x80 to 0x9F that are no part of a UTF-8 character
 // (C1 controls for a Latin-1 console). Everything else, printable ASCII, UTF-8 characters and
-// single Windows-1252 bytes such as the micro sign 0xB5, stays byte for byte.
+// single Windows-1252 bytes such as the micro sign 0xB5, stays byte for byte, unless the caller
+// asks for such stray bytes to be escaped too.
 #include <string>
 #include <string_view>
 
 namespace korvo::link {
 
-std::string EscapeControlBytes(std::string_view bytes);
+// What a single byte 0xA0 to 0xFF that is no part of a UTF-8 character becomes.
+enum class StrayBytes {
+    // A Windows-1252 character, as a sensor's firmware text may carry one (the micro sign).
+    Keep,
+    // "\xNN": in a word of a file that is ASCII by its format (a number, a marker) such a
+    // byte is nothing anyone typed on purpose, and a UTF-8 terminal could not show it.
+    Escape,
+};
+
+std::string EscapeControlBytes(std::string_view bytes, StrayBytes stray = StrayBytes::Keep);
 
 } // namespace korvo::link

@@ -1,5 +1,6 @@
 #include "params/ini_document.h"
 
+#include "params/byte_order_mark.h"
 #include "params/decimal_integer.h"
 
 #include <algorithm>
@@ -139,13 +140,11 @@ std::string IniDocument::ToText() const {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 class IniReader {
   public:
     IniReading Run(std::string_view text) {
-        if (text.starts_with(kByteOrderMark)) {
-            text.remove_prefix(kByteOrderMark.size());
+        if (text.starts_with(kUtf8ByteOrderMark)) {
+            text.remove_prefix(kUtf8ByteOrderMark.size());
         }
         std::size_t lineNumber = 0;
         while (!text.empty()) {

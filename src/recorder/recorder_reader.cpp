@@ -2,6 +2,7 @@
 
 #include "link/escaped_text.h"
 #include "params/bounded_file_read.h"
+#include "params/byte_order_mark.h"
 #include "recorder/windows_1252.h"
 
 #include <array>
@@ -205,9 +206,15 @@ class SectionReader {
         if (!line) {
             return std::nullopt;
         }
+        const std::size_t number = lines_.NextNumber() - 1;
         if (!line->starts_with(label)) {
-            Fail(lines_.NextNumber() - 1,
-                 "expected the header line \"" + Shown(label) + "\", found " + Quoted(*line));
+            // The recorder writes no byte-order mark, so a file with one stays refused; quoted
+            // as Windows-1252, the mark would read as three stray letters before the label.
+            Fail(number,
+                 number == 1 && line->starts_with(params::kUtf8ByteOrderMark)
+                     ? "starts with a byte-order mark; expected the header line \"" + Shown(label) +
+                           "\""
+                     : "expected the header line \"" + Shown(label) + "\", found " + Quoted(*line));
             return std::nullopt;
         }
         return line->substr(label.size());

@@ -175,6 +175,50 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(requests().size(), before);
     }
 
+    // A file is compared as it would be sent, and what it does not give as written is named
+    // under the result.
+    void aFileIsComparedAsSentAndWhatItDoesNotHoldAsWrittenIsNamed() {
+        QVERIFY(Start());
+        ParameterCompareDialog* d = Open();
+        QVERIFY(d != nullptr);
+        Choose(d, CompareSide::Second, CompareSource::File);
+        app_.popups.loadAnswers = {WriteFile("odd.ini", "[PARA0]\r\nAverage = 7\xE9"
+                                                        "00\r\n[PARA1]\r\nPower = 70000\r\n"
+                                                        "stray words\r\n"
+                                                        "[PARA2]\r\nVideo-Smooth = -5\r\n")};
+        QTest::mouseClick(d->ChooseButton(CompareSide::Second), Qt::LeftButton);
+        QTest::mouseClick(d->CompareButton(), Qt::LeftButton);
+
+        // MASTER power goes out as 500, the start value RAM holds: no row for it.
+        QCOMPARE(d->Table()->rowCount(), 1);
+        QCOMPARE(Row(d->Table(), 0),
+                 (QStringList{"SLAVE video smoothing", "0", "65531", "PARA2/Video-Smooth"}));
+        const QStringList lines = d->StatusText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("1 field differs between RAM and odd.ini (")),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1],
+                 QStringLiteral("odd.ini not read as written: line 5: line is neither a section, "
+                                "an item nor a comment; PARA0/Average: \"7\\xE900\" is not a whole "
+                                "number, read as 2; PARA1/Power: \"70000\" is out of range, read "
+                                "as 500; PARA2/Video-Smooth: \"-5\" is out of range, read as "
+                                "65531"));
+
+        // The same set without the faults: equal to RAM as read, and said so.
+        app_.popups.loadAnswers = {
+            WriteFile("equal.ini", "[PARA1]\r\nPower = 1001\r\nEval-Mode = x\r\n")};
+        QTest::mouseClick(d->ChooseButton(CompareSide::Second), Qt::LeftButton);
+        QTest::mouseClick(d->CompareButton(), Qt::LeftButton);
+        QCOMPARE(d->Table()->rowCount(), 0);
+        QVERIFY2(
+            d->StatusText().startsWith(QStringLiteral("RAM and equal.ini are equal as read (")),
+            qPrintable(d->StatusText()));
+        QVERIFY2(d->StatusText().endsWith(QStringLiteral(
+                     "\nequal.ini not read as written: PARA1/Power: \"1001\" is out of range, "
+                     "read as 500")),
+                 qPrintable(d->StatusText()));
+    }
+
     void aRunningTransferRefusesTheSensorSets() {
         QVERIFY(Start());
         ParameterCompareDialog* d = Open();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -401,6 +402,39 @@ TEST_F(CtlCalibrationTest, NothingIsWrittenWithoutAValidMasterFile) {
     // At most the records were read; nothing was erased or written.
     for (const QString& order : RequestedOrders()) {
         EXPECT_EQ(order, "24");
+    }
+}
+
+// The reason goes to a terminal: no raw byte of the file or of its name, and a byte-order
+// mark is named.
+TEST_F(CtlCalibrationTest, AnInvalidFileIsNamedWithoutItsRawBytes) {
+    struct Case {
+        QString name;
+        QByteArray text;
+        QString shownName;
+        QByteArray reason;
+    };
+    const Case cases[] = {
+        {"latin1.dat", "\xE9\xE9[HEADER]\r\n", "latin1.dat",
+         "line 1: \"\\xE9\\xE9[HEADER]\" where \"[XFLASH]\" belongs"},
+        {"bom.dat", "\xEF\xBB\xBF" + CalibrationFile(1100, 2, 8000, 3, 2048, MasterEntry),
+         "bom.dat",
+         "line 1: starts with a byte-order mark, where \"[HEADER]\" or \"[XFLASH]\" "
+         "belongs"},
+        {"esc\x1B[2J.dat", "[XFLASH]\r\n1 \xFF\r\n", "esc\\x1B[2J.dat",
+         "line 2: table value \"\\xFF\" is not an integer from 0 to 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownName.toStdString());
+        ASSERT_TRUE(files_.Write(c.name, c.text));
+        const CtlRun write = Ctl({"calib", "write", "--master", files_.Path(c.name)});
+        EXPECT_EQ(write.exitCode, 1);
+        EXPECT_EQ(write.LastErrLine(), "No valid calib.-file selected!");
+        EXPECT_TRUE(write.err.contains(files_.Path(c.shownName).toUtf8() + ": " + c.reason + "\n"))
+            << write.err.toStdString();
+        EXPECT_TRUE(std::all_of(write.err.begin(), write.err.end(), [](char byte) {
+            return byte >= 0x20 || byte == '\n';
+        })) << write.err.toStdString();
     }
 }
 

@@ -140,6 +140,19 @@ TEST_F(CtlStatisticsTest, ADamagedFileIsRefusedByLineAndNoCsvIsWritten) {
     EXPECT_EQ(missing.LastErrLine(), "Recorder file not read!");
 }
 
+// A recording saved again by an editor that put a byte-order mark before "Date:".
+TEST_F(CtlStatisticsTest, AByteOrderMarkIsNamedNotShownAsLetters) {
+    ASSERT_TRUE(WriteRecording(files_.Path("rec.dat"), {10000}, {}));
+    ASSERT_TRUE(files_.Write("bom.dat", "\xEF\xBB\xBF" + files_.Read("rec.dat")));
+    const CtlRun stats = RunCtl({"stats", files_.Path("bom.dat")});
+    EXPECT_EQ(stats.exitCode, 1);
+    EXPECT_EQ(stats.LastErrLine(), "Recorder file refused at line 1!");
+    EXPECT_EQ(stats.ErrLineFromEnd(1),
+              files_.Path("bom.dat") +
+                  ": line 1: starts with a byte-order mark; expected the header line \"Date:\"");
+    EXPECT_TRUE(stats.out.isEmpty());
+}
+
 TEST_F(CtlStatisticsTest, UsageErrorsExitTwo) {
     for (const QStringList& args : {
              QStringList{"stats"},

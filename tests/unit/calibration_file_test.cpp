@@ -7,6 +7,8 @@
 namespace korvo::calib {
 namespace {
 
+using namespace std::string_literals;
+
 std::string Values(std::size_t count, std::size_t first = 0, const char* separator = "\r\n") {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
@@ -187,6 +189,51 @@ TEST_F(CalibrationFileTest, HostileTextIsRejectedCleanly) {
     ExpectTableUnchanged();
     EXPECT_EQ(record, CalibrationRecord::StartValues());
 }
+
+struct QuotedWordCase {
+    const char* name;
+    std::string text;
+    std::string reason;
+};
+
+class CalibrationFileQuotedWord : public ::testing::TestWithParam<QuotedWordCase> {};
+
+// The reasons go to terminals and status lines: a byte no UTF-8 character holds is written as
+// an escape, and a byte-order mark is named rather than quoted.
+TEST_P(CalibrationFileQuotedWord, ReasonQuotesNoRawByteOfTheFile) {
+    const QuotedWordCase& c = GetParam();
+    CalibrationRecord record = CalibrationRecord::StartValues();
+    LinearisationTable table{};
+    std::string reason;
+    EXPECT_EQ(ParseCalibrationFile(c.text, record, table, &reason), 0);
+    EXPECT_EQ(reason, c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CalibrationFileQuotedWord,
+    ::testing::Values(
+        QuotedWordCase{"Latin1Marker", "\xE9\xE9[HEADER]\r\n",
+                       "line 1: \"\\xE9\\xE9[HEADER]\" where \"[XFLASH]\" belongs"},
+        QuotedWordCase{"Utf16ByteOrderMark", "\xFF\xFE[\0X\0"s,
+                       "line 1: \"\\xFF\\xFE[\\x00X\\x00\" where \"[XFLASH]\" belongs"},
+        QuotedWordCase{"HeaderValue", "[HEADER]\nA\t1\nB\t1\nR\t1\nC\t\xE9x\n",
+                       "header line 4: \"\\xE9x\" is not an integer"},
+        QuotedWordCase{"TableValue", "[XFLASH]\r\n1 2 \xFF\xFE\r\n",
+                       "line 2: table value \"\\xFF\\xFE\" is not an integer from 0 to 65535"},
+        QuotedWordCase{"CutUtf8Character", "[XFLASH]\n7\xC3\n",
+                       "line 2: table value \"7\\xC3\" is not an integer from 0 to 65535"},
+        QuotedWordCase{"Utf8LetterStays", "[XFLASH]\n7\xC3\xA9\n",
+                       "line 2: table value \"7\xC3\xA9\" is not an integer from 0 to 65535"},
+        QuotedWordCase{"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBF" + Header("1024") + "[XFLASH]\n",
+                       "line 1: starts with a byte-order mark, where \"[HEADER]\" or "
+                       "\"[XFLASH]\" belongs"},
+        QuotedWordCase{"ByteOrderMarkBeforeTable", "\xEF\xBB\xBF[XFLASH]\n" + Values(1024),
+                       "line 1: starts with a byte-order mark, where \"[HEADER]\" or "
+                       "\"[XFLASH]\" belongs"},
+        QuotedWordCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF",
+                       "line 1: starts with a byte-order mark, where \"[HEADER]\" or "
+                       "\"[XFLASH]\" belongs"}),
+    [](const ::testing::TestParamInfo<QuotedWordCase>& info) { return info.param.name; });
 
 TEST_F(CalibrationFileTest, PathLoaderReadsFilesAndRejectsMissingOnes) {
     testing::TempDir dir;

@@ -48,6 +48,30 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"OverlongNul", "\xC0\x80", "\xC0\\x80"}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 
+class EscapeStray : public ::testing::TestWithParam<EscapeCase> {};
+
+// For words of a file that are ASCII by their format: what is no UTF-8 character is escaped
+// too, so that a terminal shows every byte; UTF-8 characters stay.
+TEST_P(EscapeStray, BytesOfNoUtf8CharacterBecomeEscapes) {
+    EXPECT_EQ(EscapeControlBytes(GetParam().bytes, StrayBytes::Escape), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EscapeStray,
+    ::testing::Values(EscapeCase{"Printable", "[XFLASH] 12", "[XFLASH] 12"},
+                      EscapeCase{"Latin1Letter",
+                                 "7\xE9"
+                                 "00",
+                                 "7\\xE900"},
+                      EscapeCase{"MicroSignOfWindows1252", "1.0\xB5m", "1.0\\xB5m"},
+                      EscapeCase{"Utf16ByteOrderMark", "\xFF\xFE[", "\\xFF\\xFE["},
+                      EscapeCase{"CutUtf8Character", "a\xE2\x82", "a\\xE2\\x82"},
+                      EscapeCase{"OverlongNul", "\xC0\x80", "\\xC0\\x80"},
+                      EscapeCase{"ControlsAsEver", "a\x1B\x9B\xC2\x9B", "a\\x1B\\x9B\\xC2\\x9B"},
+                      EscapeCase{"Utf8Letters", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC",
+                                 "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"}),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
+
 TEST(EscapeControl, FirmwareTextKeepsPrintableBytesAndEscapesTheRest) {
     EXPECT_EQ(BuildFirmwareText("KORVO\x1B[31m.V4.05 \x1B]2;pwned\x07"),
               "KORVO\\x1B[31m.V4   \\x1B]2;pwned\\x07");

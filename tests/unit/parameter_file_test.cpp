@@ -259,6 +259,147 @@ INSTANTIATE_TEST_SUITE_P(
                        false, 0, 0, 1, 500}),
     [](const ::testing::TestParamInfo<HandEditedCase>& info) { return info.param.name; });
 
+using Kind = ParameterValueFault::Kind;
+
+struct ValueFaultCase {
+    const char* name;
+    std::string text; // besides MASTER Power = 700, which always reads
+    std::vector<ParameterValueFault> values;
+    std::size_t linesSkipped;
+};
+
+class ParameterSetFileFault : public ::testing::TestWithParam<ValueFaultCase> {};
+
+// The set as sent: what the file does not give as written is listed with what stands in its
+// place, and that is exactly what the frame holds.
+TEST_P(ParameterSetFileFault, EveryValueNotHeldAsWrittenIsListedWithWhatIsHeld) {
+    const ValueFaultCase& c = GetParam();
+    TempDir dir;
+    const auto file = dir / "odd.ini";
+    WriteAll(file, "[PARA1]\r\nPower = 700\r\n" + c.text);
+    ParameterFrame set;
+    const ParameterFileLoad load = LoadParameterSetFile(file, set);
+    ASSERT_TRUE(load.read()) << load.detail;
+    EXPECT_EQ(load.values, c.values);
+    EXPECT_EQ(load.skipped.size(), c.linesSkipped);
+    EXPECT_EQ(load.whole(), c.values.empty() && c.linesSkipped == 0);
+
+    // The frame written back holds every listed value as the fault says it is read.
+    const IniDocument written = ParameterDocument(set);
+    for (const ParameterValueFault& fault : load.values) {
+        const auto slash = fault.key.find('/');
+        EXPECT_EQ(written.GetInt(fault.key.substr(0, slash), fault.key.substr(slash + 1)),
+                  fault.readAs)
+            << fault.key;
+    }
+    // And it is the frame the pages would show and send after loading the file.
+    ParameterFrame shown = ParameterFrame::StartValues();
+    ASSERT_TRUE(LoadParameterFile(file, shown).read());
+    SanitiseFrame(shown);
+    EXPECT_EQ(set, shown);
+    EXPECT_EQ(set.Get(Sensor::Master, SensorField::Power), 700U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParameterSetFileFault,
+    ::testing::Values(
+        ValueFaultCase{"NonUtf8Value",
+                       "[PARA0]\r\nAverage = 7\xE9"
+                       "00\r\n",
+                       {{"PARA0/Average",
+                         "7\xE9"
+                         "00",
+                         Kind::NotANumber, 2}},
+                       0},
+        ValueFaultCase{"NotANumberIn32Bits",
+                       "[PARA0]\r\num-Setpoint = 12.5\r\n",
+                       {{"PARA0/um-Setpoint", "12.5", Kind::NotANumber, 10000}},
+                       0},
+        ValueFaultCase{
+            "EmptyValue", "[PARA2]\r\nPara9 =\r\n", {{"PARA2/Para9", "", Kind::NotANumber, 0}}, 0},
+        ValueFaultCase{"BeyondSixtyFourBits",
+                       "[PARA0]\r\num-Setpoint = -99999999999999999999\r\n",
+                       {{"PARA0/um-Setpoint", "-99999999999999999999", Kind::OutOfRange, 10000}},
+                       0},
+        ValueFaultCase{"BeyondThirtyTwoBits",
+                       "[PARA2]\r\nPower = 99999999999\r\n",
+                       {{"PARA2/Power", "99999999999", Kind::OutOfRange, 500}},
+                       0},
+        ValueFaultCase{"Above65535WithAPageLimit",
+                       "[PARA2]\r\nPower = 70000\r\n",
+                       {{"PARA2/Power", "70000", Kind::OutOfRange, 500}},
+                       0},
+        ValueFaultCase{"Above65535WithoutAPageLimit",
+                       "[PARA2]\r\nVideo-Smooth = 70000\r\n",
+                       {{"PARA2/Video-Smooth", "70000", Kind::OutOfRange, 70000 & 0xFFFF}},
+                       0},
+        ValueFaultCase{"NegativeSixteenBits",
+                       "[PARA0]\r\nRS-232-Mode = -5\r\n",
+                       {{"PARA0/RS-232-Mode", "-5", Kind::OutOfRange, 65531}},
+                       0},
+        ValueFaultCase{"AboveThePageLimit",
+                       "[PARA0]\r\nEval-Mode = 6\r\n[PARA2]\r\nEval-End [pix] = 4097\r\n",
+                       {{"PARA0/Eval-Mode", "6", Kind::OutOfRange, 1},
+                        {"PARA2/Eval-End [pix]", "4097", Kind::OutOfRange, 4096}},
+                       0},
+        ValueFaultCase{"JunkLine", "[PARA2]\r\nno item here\r\n", {}, 1},
+        // Limits and forms that read as written.
+        ValueFaultCase{
+            "AtThePageLimit", "[PARA2]\r\nPower = 1000\r\nVideo-Smooth = 65535\r\n", {}, 0},
+        ValueFaultCase{"SignedThirtyTwoBits",
+                       "[PARA0]\r\num-Setpoint = -5\r\num-Upper-Tolerance = 4294967295\r\n",
+                       {},
+                       0},
+        ValueFaultCase{"SignAndLeadingZeros", "[PARA2]\r\nPower = +0700\r\n", {}, 0},
+        ValueFaultCase{"UnknownKeyIsNoValueOfTheSet", "[PARA2]\r\nColour = \xE9\r\n", {}, 0}),
+    [](const ::testing::TestParamInfo<ValueFaultCase>& info) { return info.param.name; });
+
+TEST_F(ParameterFileTest, PagesLoadListsTheStoredBitsAndLeavesReplacingToShowing) {
+    WriteAll(file, "[PARA2]\r\nPower = 70000\r\nVideo-Smooth = x\r\n");
+    const ParameterFileLoad load = LoadParameterFile(file, frame);
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(load.values,
+              (std::vector<ParameterValueFault>{{"PARA2/Power", "70000", Kind::OutOfRange, 4464},
+                                                {"PARA2/Video-Smooth", "x", Kind::NotANumber, 0}}));
+    EXPECT_EQ(frame.Get(Sensor::Slave, SensorField::Power), 4464U);
+}
+
+struct DescribeCase {
+    ParameterValueFault fault;
+    std::string text;
+};
+
+class ParameterValueFaultText : public ::testing::TestWithParam<DescribeCase> {};
+
+TEST_P(ParameterValueFaultText, NamesKeyValueAndWhatIsRead) {
+    EXPECT_EQ(DescribeValueFault(GetParam().fault), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParameterValueFaultText,
+    ::testing::Values(DescribeCase{{"PARA1/Power", "70000", Kind::OutOfRange, 500},
+                                   "PARA1/Power: \"70000\" is out of range, read as 500"},
+                      DescribeCase{{"PARA0/Average",
+                                    "7\xE9"
+                                    "00",
+                                    Kind::NotANumber, 2},
+                                   "PARA0/Average: \"7\\xE900\" is not a whole number, read as 2"},
+                      DescribeCase{
+                          {"PARA0/um-Setpoint", "\x1B[2J", Kind::NotANumber, -1},
+                          "PARA0/um-Setpoint: \"\\x1B[2J\" is not a whole number, read as -1"},
+                      DescribeCase{{"PARA2/Para9", std::string(30, '9'), Kind::OutOfRange, 0},
+                                   "PARA2/Para9: \"" + std::string(24, '9') +
+                                       "...\" is out of range, read as 0"}));
+
+TEST_F(ParameterFileTest, FaultTextsNameSkippedLinesFirstThenValues) {
+    WriteAll(file, "[PARA2]\r\nPower = x\r\nPara9 = 1\r\n= 3\r\n");
+    const ParameterFileLoad load = LoadParameterSetFile(file, frame);
+    ASSERT_TRUE(load.read());
+    EXPECT_EQ(DescribeFileFaults(load),
+              (std::vector<std::string>{"line 4: item without a key",
+                                        "PARA2/Power: \"x\" is not a whole number, read as 500"}));
+}
+
 TEST_F(ParameterFileTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
     WriteAll(file, "old\r\n");
     bool saved = true;

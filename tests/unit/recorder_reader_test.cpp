@@ -224,6 +224,28 @@ TEST(RecorderReaderTest, MessagesQuoteTheBadBytesHarmlessly) {
     EXPECT_EQ(read.error, "line 2: \"Time:\" holds \"\\x1B[31m\", not a value the recorder writes");
 }
 
+// Editors put a byte-order mark before the first line unasked; quoted as Windows-1252 it
+// would read "\xC3\xAF\xC2\xBB\xC2\xBFDate:". The recorder writes none, so the file stays
+// refused, and the message names the mark.
+TEST(RecorderReaderTest, AByteOrderMarkIsNamedNotQuoted) {
+    const std::string good = GoodFile();
+    for (const std::string& bytes :
+         {"\xEF\xBB\xBF" + good, "\xEF\xBB\xBF" + good.substr(good.find('\t')),
+          std::string("\xEF\xBB\xBF\r\n")}) {
+        SCOPED_TRACE(bytes.substr(0, 12));
+        const RecorderReadResult read = ParseRecorderFile(bytes);
+        EXPECT_FALSE(read.ok());
+        EXPECT_EQ(read.errorLine, 1u);
+        EXPECT_EQ(read.error,
+                  "line 1: starts with a byte-order mark; expected the header line \"Date:\"");
+    }
+    // Further down it starts no file: the line is read as what it stands for, a row.
+    const RecorderReadResult second = ParseRecorderFile(good + "\xEF\xBB\xBF" + good);
+    EXPECT_FALSE(second.ok());
+    EXPECT_EQ(second.errorLine, 12u);
+    EXPECT_EQ(second.error.find("byte-order mark"), std::string::npos) << second.error;
+}
+
 TEST(RecorderReaderTest, FilesThatCannotBeReadSaySo) {
     testing::TempDir dir;
     EXPECT_FALSE(ReadRecorderFile(dir / "missing.dat").ok());

@@ -1,9 +1,9 @@
 // get and send: the parameter set between the sensor and a parameter file.
 #include "ctl_commands.h"
 #include "frame_text.h"
+#include "link/escaped_text.h"
 #include "link/parameter_transfer.h"
 #include "params/parameter_file.h"
-#include "params/sanitise_frame.h"
 
 #include <iostream>
 
@@ -48,20 +48,24 @@ int RunGet(Session& s, params::ParameterSource source, const std::string& outPat
 }
 
 int RunSend(Session& s, params::ParameterSource target, const std::string& path) {
+    // The set as the panel would send it after showing the file (out-of-range values
+    // replaced), which is also what diff compares.
     const params::ParameterFileLoad load = params::LoadParameterSetFile(path, s.frame);
+    const std::string shownPath = link::EscapeControlBytes(path);
     if (!load.read()) {
         // Sending the bare start values because of a mistyped name would overwrite the
         // sensor's set with something nobody chose.
-        s.Note(path + ": " + load.detail);
+        s.Note(shownPath + ": " + load.detail);
         s.Status().Set(kNotReadText);
         return kExitFailed;
     }
     if (!load.skipped.empty()) {
-        s.Note(path + ": " + params::SkippedLinesText(load.skipped, kSkippedLinesListed));
+        s.Note(shownPath + ": " + params::SkippedLinesText(load.skipped, kSkippedLinesListed));
     }
-    // The panel shows a loaded file before it can be sent, and showing sanitises; the sensor
-    // gets the same values here.
-    params::SanitiseFrame(s.frame);
+    // At most one per key of the set: each is worth its own line.
+    for (const params::ParameterValueFault& fault : load.values) {
+        s.Note(shownPath + ": " + params::DescribeValueFault(fault));
+    }
     return ExitFor(Succeeded(link::SendFrame(s.Link(), target, s.frame)));
 }
 

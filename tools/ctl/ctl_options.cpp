@@ -15,9 +15,11 @@ constexpr std::string_view kUsage =
   echo | info | teach | reset
   get  --source ram|eeprom [-o FILE]      parameter file text to FILE or stdout
   send --target ram|eeprom FILE           file keys applied over the start values, then sent
-  diff A B                                A, B: ram, eeprom or a parameter file; the fields
-                                          that differ, in the pages' units; exit 0 equal,
-                                          1 they differ, 3 a set could not be read
+  diff A B                                A, B: ram, eeprom or a parameter file (as send
+                                          would send it); the fields that differ, in the
+                                          pages' units; exit 0 equal, 1 they differ, 3 a
+                                          set not read, or a file's line or value not read
+                                          as written (each named on stderr)
   measure [--count N]                     one recorder data row per frame on stdout
   video [--count N]                       per frame two lines of 128 tab-separated samples
                                           --count N: 1 to 1000000000 frames, default 1

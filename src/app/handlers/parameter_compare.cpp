@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTime>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -35,10 +37,27 @@ std::filesystem::path ToPath(const QString& path) {
     return {path.toStdWString()};
 }
 
-// Keys a file lacks are the start values: the comparison is of the set the file stands for,
-// not of the file over whatever the pages hold just now.
-std::optional<params::ParameterFrame> ReadFileSet(ParameterCompareDialog& dialog,
-                                                  CompareSide side) {
+// A file's lines and values that are not in its set as written, for the line under the
+// result. A file of many stray lines names the first few; korvo-ctl diff lists them all.
+QString UnreadNote(const QString& title, const std::vector<std::string>& texts) {
+    constexpr std::size_t kListed = 5;
+    QStringList listed;
+    for (std::size_t i = 0; i < std::min(texts.size(), kListed); ++i) {
+        listed << QString::fromStdString(texts[i]);
+    }
+    QString note =
+        title + QStringLiteral(" not read as written: ") + listed.join(QStringLiteral("; "));
+    if (texts.size() > kListed) {
+        note += QStringLiteral("; %1 more").arg(texts.size() - kListed);
+    }
+    return note;
+}
+
+// Keys a file lacks are the start values, and values no page can show are replaced, as when
+// the file is sent: the comparison is of the set the file stands for, not of the file over
+// whatever the pages hold just now. What the file does not give as written goes to `notes`.
+std::optional<params::ParameterFrame> ReadFileSet(ParameterCompareDialog& dialog, CompareSide side,
+                                                  QStringList& notes) {
     const QString path = dialog.FilePath(side);
     if (path.isEmpty()) {
         dialog.ShowStatus(QStringLiteral("Choose the %1 parameter file first.")
@@ -51,6 +70,9 @@ std::optional<params::ParameterFrame> ReadFileSet(ParameterCompareDialog& dialog
         dialog.ShowStatus(QString::fromLatin1(kNotRead.data(), kNotRead.size()) + ' ' + path +
                           ": " + QString::fromStdString(load.detail));
         return std::nullopt;
+    }
+    if (!load.whole()) {
+        notes << UnreadNote(dialog.SetTitle(side), params::DescribeFileFaults(load));
     }
     return frame;
 }
@@ -93,10 +115,10 @@ class DimmedWhileReading {
 // Both sets, files first so that a missing file costs nothing on the link; the memories only
 // while nothing else holds the link, one exchange after the other.
 bool ReadSets(AppContext& context, ParameterCompareDialog& dialog,
-              std::array<params::ParameterFrame, 2>& frames) {
+              std::array<params::ParameterFrame, 2>& frames, QStringList& notes) {
     for (const CompareSide side : kSides) {
         if (dialog.Source(side) == CompareSource::File) {
-            const auto frame = ReadFileSet(dialog, side);
+            const auto frame = ReadFileSet(dialog, side, notes);
             if (!frame) {
                 return false;
             }
@@ -142,7 +164,8 @@ void Compare(AppContext& context, ParameterCompareDialog& dialog) {
     dialog.ClearDifferences();
     dialog.ShowStatus(QStringLiteral("Reading..."));
     std::array<params::ParameterFrame, 2> frames;
-    if (!ReadSets(context, dialog, frames)) {
+    QStringList notes;
+    if (!ReadSets(context, dialog, frames, notes)) {
         return;
     }
     const auto differences =
@@ -151,12 +174,16 @@ void Compare(AppContext& context, ParameterCompareDialog& dialog) {
     const QString sets = dialog.SetTitle(CompareSide::First) + QStringLiteral(" and ") +
                          dialog.SetTitle(CompareSide::Second);
     const QString when = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    dialog.ShowStatus(differences.empty() ? QStringLiteral("%1 are equal (%2).").arg(sets, when)
-                      : differences.size() == 1
-                          ? QStringLiteral("1 field differs between %1 (%2).").arg(sets, when)
-                          : QStringLiteral("%1 fields differ between %2 (%3).")
-                                .arg(differences.size())
-                                .arg(sets, when));
+    // Equal as read is no verdict on a file that was not read as written.
+    const QString equal = notes.isEmpty() ? QStringLiteral("%1 are equal (%2).")
+                                          : QStringLiteral("%1 are equal as read (%2).");
+    const QString result = differences.empty() ? equal.arg(sets, when)
+                           : differences.size() == 1
+                               ? QStringLiteral("1 field differs between %1 (%2).").arg(sets, when)
+                               : QStringLiteral("%1 fields differ between %2 (%3).")
+                                     .arg(differences.size())
+                                     .arg(sets, when);
+    dialog.ShowStatus((QStringList{result} + notes).join(QLatin1Char('\n')));
 }
 
 void ChooseFile(AppContext& context, ParameterCompareDialog& dialog, CompareSide side) {
