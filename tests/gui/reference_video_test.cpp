@@ -148,7 +148,13 @@ class ReferenceVideoTest : public QObject, public korvo::test::SimRunFixture {
     }
 
     void storingWithoutVideoWritesNothing() {
-        QVERIFY(StartSimAndApp({QStringLiteral("--still")}));
+        // The reference buttons show with the video graphs only: a video transfer that gets no
+        // reply leaves them shown, with no video to store.
+        QVERIFY(StartSimAndApp(
+            {QStringLiteral("--still"), QStringLiteral("--silent-order"), QStringLiteral("9")}));
+        QVERIFY(!main().BTNStoreRef->isVisible());
+        QTest::mouseClick(main().BTNVideo, Qt::LeftButton);
+        QVERIFY(main().BTNStoreRef->isVisible());
         QTest::mouseClick(main().BTNStoreRef, Qt::LeftButton);
         QVERIFY(!QFile::exists(referenceFile()));
         QVERIFY(!app_.state().referenceVideo);

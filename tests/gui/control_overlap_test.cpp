@@ -1,0 +1,476 @@
+// Nothing an operator works or reads lies under another control, in any state the two layouts
+// reach against korvo-sim: every visible button, field, graph, lamp and label is compared, by
+// its rectangle in the window, with every other one that is neither its ancestor nor its child.
+// Pages that are made to lie over others (the touch window over the main window, touch pages
+// over one another, the connection boxes over what they are opened on) hide what is below
+// them; anything else that meets another control is a fault, named with both controls and
+// the state. Publishing is on, to an address where no broker listens, so that the broker
+// indicators show in every state.
+#include "flush_displays.h"
+#include "shell_fixture.h"
+#include "ui/graphs/graph_frame.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using korvo::ui::PanelId;
+
+namespace {
+
+// One state of a layout: how the operator gets there, and a widget that shows it was reached.
+struct Step {
+    const char* state;
+    std::function<void()> action;
+    QWidget* shows;
+};
+
+// What the operator sees of a widget: its rectangle in the window, cut by its parents.
+QRect VisibleRect(const QWidget* w, const QWidget* window) {
+    QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != window; p = p->parentWidget()) {
+        rect &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    }
+    return rect;
+}
+
+bool IsPanel(const QWidget* w) {
+    return w->property("korvoPanel").toBool();
+}
+
+// Something the operator works or reads; it is compared whole, its inner widgets belong to it.
+bool IsControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QLabel*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const korvo::ui::GraphFrame*>(w);
+}
+
+QString PanelOf(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (IsPanel(p)) {
+            return p->objectName();
+        }
+    }
+    return QStringLiteral("?");
+}
+
+QString NameOf(const QWidget* w) {
+    QString own = w->objectName();
+    if (own.isEmpty()) {
+        own = QStringLiteral("%1 \"%2\"")
+                  .arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName());
+    }
+    return IsPanel(w) ? own : PanelOf(w) + QLatin1Char('.') + own;
+}
+
+void CollectVisible(QWidget* parent, std::vector<QWidget*>& out) {
+    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || !w->isVisible()) {
+            continue;
+        }
+        if (IsPanel(w) || IsControl(w)) {
+            out.push_back(w);
+        }
+        if (!IsControl(w)) {
+            CollectVisible(w, out);
+        }
+    }
+}
+
+QWidget* CommonAncestor(QWidget* a, QWidget* b) {
+    QSet<QWidget*> above;
+    for (QWidget* p = a; p != nullptr; p = p->parentWidget()) {
+        above.insert(p);
+    }
+    for (QWidget* p = b; p != nullptr; p = p->parentWidget()) {
+        if (above.contains(p)) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* BranchUnder(const QWidget* ancestor, QWidget* w) {
+    while (w->parentWidget() != ancestor) {
+        w = w->parentWidget();
+    }
+    return w;
+}
+
+// Pages that are made to lie over others, and what they may hide.
+bool IsFullTouchPage(const QWidget* w) {
+    static const QSet<QString> kPages = {
+        QStringLiteral("TouchNumPanel"),       QStringLiteral("TouchGraphPanel"),
+        QStringLiteral("TouchRecorderPanel"),  QStringLiteral("TouchVideoPanel"),
+        QStringLiteral("TouchPara0Panel"),     QStringLiteral("TouchPara1Panel"),
+        QStringLiteral("TouchPara2Panel"),     QStringLiteral("TouchCalibPanel"),
+        QStringLiteral("TouchStatisticsPanel")};
+    return IsPanel(w) && kPages.contains(w->objectName());
+}
+
+bool IsTouchPage(const QWidget* w) {
+    return IsFullTouchPage(w) || (IsPanel(w) && w->objectName() == "TouchValuesPanel");
+}
+
+// The graph area of the main window: the strip chart, or the video graphs with their
+// reference column, which only show with them.
+bool InGraphArea(const QWidget* w) {
+    static const QSet<QString> kArea = {
+        QStringLiteral("STRIPChart"),        QStringLiteral("GRAPHVideoMaster"),
+        QStringLiteral("GRAPHVideoSlave"),   QStringLiteral("captionRefDevMaster"),
+        QStringLiteral("NDISPrefDevMaster"), QStringLiteral("BTNStoreRef"),
+        QStringLiteral("BTNClearRef"),       QStringLiteral("captionRefDevSlave"),
+        QStringLiteral("NDISPrefDevSlave")};
+    return kArea.contains(w->objectName()) && PanelOf(w) == QLatin1String("PANEL");
+}
+
+bool LiesOver(const QWidget* upper, const QWidget* lowerBranch, const QWidget* lower) {
+    if (!IsPanel(upper)) {
+        return false;
+    }
+    const QString name = upper->objectName();
+    // The touch window covers the whole main window while the touch layout is operated.
+    if (name == QLatin1String("TSDPANEL")) {
+        return true;
+    }
+    // Touch pages fill their background and are shown over one another.
+    if (IsFullTouchPage(upper)) {
+        return IsFullTouchPage(lowerBranch);
+    }
+    // The touch connection page is a box over the current page, whichever it is.
+    if (name == QLatin1String("TouchConnectPanel")) {
+        return IsTouchPage(lowerBranch);
+    }
+    // The connection dialog opens at its place over the graph area.
+    if (name == QLatin1String("ConnectPanel")) {
+        return InGraphArea(lower);
+    }
+    return false;
+}
+
+struct AllowedPair {
+    const char* first;
+    const char* second;
+    const char* reason;
+};
+
+// Meant to overlap, each for its reason.
+constexpr AllowedPair kAllowed[] = {
+    {"PANEL.PICTlogo", "PANEL.DECOlogoArea",
+     "the brand's logo picture lies on the logo-area element behind it"},
+};
+
+bool Allowed(const QString& a, const QString& b) {
+    for (const AllowedPair& p : kAllowed) {
+        if ((a == QLatin1String(p.first) && b == QLatin1String(p.second)) ||
+            (a == QLatin1String(p.second) && b == QLatin1String(p.first))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which of two unrelated widgets is drawn over the other, and the sibling branches they hang in.
+struct Stacking {
+    QWidget* upperBranch;
+    QWidget* lowerBranch;
+    bool firstOnTop;
+};
+
+Stacking StackingOf(QWidget* first, QWidget* second) {
+    QWidget* ancestor = CommonAncestor(first, second);
+    QWidget* a = BranchUnder(ancestor, first);
+    QWidget* b = BranchUnder(ancestor, second);
+    // Siblings are stacked in the order of their parent's children, the last on top.
+    const bool aOnTop = ancestor->children().indexOf(a) > ancestor->children().indexOf(b);
+    return aOnTop ? Stacking{a, b, true} : Stacking{b, a, false};
+}
+
+// Under a page that lies over it, wholly: the operator does not see it in this state.
+bool Hidden(QWidget* w, const std::vector<QWidget*>& shown, QWidget* window) {
+    const QRect rect = VisibleRect(w, window);
+    for (QWidget* page : shown) {
+        if (!IsPanel(page) || page == w || page->isAncestorOf(w) || w->isAncestorOf(page)) {
+            continue;
+        }
+        const Stacking s = StackingOf(page, w);
+        if (s.firstOnTop && LiesOver(s.upperBranch, s.lowerBranch, w) &&
+            VisibleRect(page, window).contains(rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Overlap {
+    QString upper;
+    QString lower;
+    QRect where;
+};
+
+// The pages and controls the operator sees in the window as it is now.
+std::vector<QWidget*> SeenControls(QWidget* window) {
+    std::vector<QWidget*> all;
+    CollectVisible(window, all);
+    std::vector<QWidget*> seen;
+    for (QWidget* w : all) {
+        if (!Hidden(w, all, window)) {
+            seen.push_back(w);
+        }
+    }
+    return seen;
+}
+
+// Every overlap among them.
+std::vector<Overlap> Overlaps(const std::vector<QWidget*>& seen, QWidget* window) {
+    std::vector<Overlap> found;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        for (std::size_t j = i + 1; j < seen.size(); ++j) {
+            QWidget* a = seen[i];
+            QWidget* b = seen[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a)) {
+                continue;
+            }
+            const QRect common = VisibleRect(a, window) & VisibleRect(b, window);
+            if (common.isEmpty()) {
+                continue;
+            }
+            const Stacking s = StackingOf(a, b);
+            QWidget* upper = s.firstOnTop ? a : b;
+            QWidget* lower = s.firstOnTop ? b : a;
+            if (LiesOver(s.upperBranch, s.lowerBranch, lower) ||
+                Allowed(NameOf(upper), NameOf(lower))) {
+                continue;
+            }
+            found.push_back({NameOf(upper), NameOf(lower), common});
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class ControlOverlapTest : public QObject, public korvo::test::SimRunFixture {
+    Q_OBJECT
+
+  private:
+    Ui::PANEL& main() { return app_.panels().PANEL(); }
+    Ui::TSDPANEL& touch() { return app_.panels().TSDPANEL(); }
+    QWidget* window() { return app_.panels().Widget(PanelId::PANEL); }
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    static void Choose(QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    bool StartPublishing() {
+        if (!sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, simLogFile())) {
+            return false;
+        }
+        auto settings = korvo::test::TcpSettings(sim_.tcpPort());
+        // Nothing listens there: the indicators show, red, and the panel goes on without it.
+        settings.publishEnabled = true;
+        settings.publishBroker = "127.0.0.1:1";
+        return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
+    }
+
+    void Check(const QString& state) {
+        QVERIFY2(window()->isVisible(), qPrintable(state));
+        const std::vector<QWidget*> seen = SeenControls(window());
+        // The layout in use is what is compared: its START button is among the controls seen.
+        QWidget* start = app_.state().touchMode ? touch().BTNRun : main().BTNRun;
+        QVERIFY2(std::find(seen.begin(), seen.end(), start) != seen.end(), qPrintable(state));
+        for (const Overlap& o : Overlaps(seen, window())) {
+            const QString pair = QStringLiteral("%1 overlaps %2 at %3,%4 %5x%6")
+                                     .arg(o.upper, o.lower)
+                                     .arg(o.where.x())
+                                     .arg(o.where.y())
+                                     .arg(o.where.width())
+                                     .arg(o.where.height());
+            faults_[pair] << state;
+        }
+    }
+
+    // One line per pair of controls, with the states it was seen in.
+    QString Faults() const {
+        QStringList lines;
+        for (auto it = faults_.cbegin(); it != faults_.cend(); ++it) {
+            lines << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral("; ")));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    void VerifyNoFault() {
+        if (!faults_.isEmpty()) {
+            qWarning().noquote() << Faults();
+        }
+        QVERIFY2(
+            faults_.isEmpty(),
+            qPrintable(QStringLiteral("%1 overlapping pairs, listed above").arg(faults_.size())));
+    }
+
+    // Each step, then the window as it stands.
+    void Walk(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            step.action();
+            QVERIFY2(step.shows->isVisible(), step.state);
+            Check(QString::fromLatin1(step.state));
+        }
+    }
+
+    // A transfer started with `start`; `steps` are walked once it shows its cycles, and STOP
+    // ends it. The transfer loop returns only then, so the steps run from a timer.
+    void DuringTransfer(QAbstractButton* start, QAbstractButton* stop,
+                        const std::vector<Step>& steps) {
+        bool walked = false;
+        QTimer::singleShot(400, this, [&] {
+            korvo::test::FlushDisplays(app_.context());
+            Walk(steps);
+            walked = true;
+            Click(stop);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [stop] { Click(stop); });
+        guard.start(30000);
+        Click(start);
+        QTRY_VERIFY(walked);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
+    }
+
+    QMap<QString, QStringList> faults_;
+
+  private slots:
+    void init() {
+        faults_.clear();
+        QVERIFY(BeginRun());
+        QVERIFY(StartPublishing());
+        QCOMPARE(app_.startResult, 1);
+        QTRY_VERIFY(main().brokerIndicator->isVisible());
+    }
+    void cleanup() { EndRun(); }
+
+    void desktopLayoutHasNoCoveredControl() {
+        korvo::ui::PanelSet& p = app_.panels();
+        QWidget* connect = p.Widget(PanelId::ConnectPanel);
+        QWidget* desktopStats = window()->findChild<QWidget*>(QStringLiteral("StatisticsPanel"));
+        QVERIFY(desktopStats != nullptr);
+        Check(QStringLiteral("desktop idle"));
+        Walk({
+            {"desktop connection dialog open", [&] { Click(main().TOGGBTNConnect); }, connect},
+            {"desktop idle after DISCARD", [&] { Click(p.ConnectPanel().CBTNDiscardComSetting); },
+             main().STRIPChart},
+            {"desktop MASTER page", [&] { Click(main().TOGGBTN_Para1); },
+             p.Widget(PanelId::Para1Panel)},
+            {"desktop SLAVE page", [&] { Click(main().TOGGBTN_Para2); },
+             p.Widget(PanelId::Para2Panel)},
+            {"desktop CALIB page", [&] { Click(main().TOGGBTN_Calib); },
+             p.Widget(PanelId::CalibPanel)},
+            {"desktop RECORD page", [&] { Click(main().TOGGBTN_Recorder); },
+             p.Widget(PanelId::RecorderPanel)},
+            {"desktop STATISTICS page", [&] { Click(main().TOGGBTN_Statistics); }, desktopStats},
+            {"desktop PARA-0 page", [&] { Click(main().TOGGBTN_Para0); },
+             p.Widget(PanelId::Para0Panel)},
+            {"desktop millimetre chart", [&] { Choose(main().RINGgtype, 1); }, main().STRIPChart},
+            {"desktop zoom on", [&] { Click(main().TOGGBTNZoom); }, main().STRIPChart},
+            {"desktop graphs frozen", [&] { Click(main().TOGGBTNFreeze); }, main().STRIPChart},
+            {"desktop graphs running", [&] { Click(main().TOGGBTNFreeze); }, main().STRIPChart},
+        });
+        DuringTransfer(main().BTNRun, main().BTNStop,
+                       {{"desktop measuring", [] {}, main().STRIPChart},
+                        {"desktop measuring, STATISTICS page",
+                         [&] { Click(main().TOGGBTN_Statistics); }, desktopStats},
+                        {"desktop measuring, PARA-0 page", [&] { Click(main().TOGGBTN_Para0); },
+                         p.Widget(PanelId::Para0Panel)}});
+        Check(QStringLiteral("desktop stopped after measuring"));
+        DuringTransfer(main().BTNVideo, main().BTNStop,
+                       {{"desktop video transfer", [] {}, main().BTNStoreRef}});
+        Walk({
+            {"desktop video graphs after the video transfer", [] {}, main().BTNStoreRef},
+            {"desktop connection dialog over the video graphs",
+             [&] { Click(main().TOGGBTNConnect); }, connect},
+            {"desktop video graphs after DISCARD",
+             [&] { Click(p.ConnectPanel().CBTNDiscardComSetting); }, main().BTNStoreRef},
+        });
+        DuringTransfer(main().BTNRun, main().BTNStop,
+                       {{"desktop measuring after the video transfer", [] {}, main().STRIPChart}});
+        VerifyNoFault();
+    }
+
+    void touchLayoutHasNoCoveredControl() {
+        korvo::ui::PanelSet& p = app_.panels();
+        QWidget* num = p.Widget(PanelId::TouchNumPanel);
+        QWidget* graph = p.Widget(PanelId::TouchGraphPanel);
+        QWidget* values = p.Widget(PanelId::TouchValuesPanel);
+        QWidget* calib = p.Widget(PanelId::TouchCalibPanel);
+        QWidget* recorder = p.Widget(PanelId::TouchRecorderPanel);
+        QWidget* video = p.Widget(PanelId::TouchVideoPanel);
+        QWidget* touchConnect = p.Widget(PanelId::TouchConnectPanel);
+        QWidget* touchStats = window()->findChild<QWidget*>(QStringLiteral("TouchStatisticsPanel"));
+        QVERIFY(touchStats != nullptr);
+        Walk({
+            {"touch numeric page", [&] { Click(main().TOGGBTNtouchpanel); }, num},
+            {"touch numeric page, value entry open",
+             [&] { Click(p.TouchNumPanel().NDISPmmSetpoint->findChild<QLineEdit*>()); },
+             p.TouchNumPanel().DECOsetp1mm},
+            {"touch connection page over the numeric page", [&] { Click(touch().TTOGG_Connect); },
+             touchConnect},
+            {"touch numeric page after DISCARD",
+             [&] { Click(p.TouchConnectPanel().CBTNDiscardComSetting); }, num},
+            {"touch graph page", [&] { Click(touch().TTOGG_Graph); }, values},
+            {"touch graph page, millimetre chart",
+             [&] { Choose(p.TouchGraphPanel().RINGgtype, 1); }, graph},
+            {"touch graph page, zoom on", [&] { Click(p.TouchGraphPanel().TOGGBTNZoom); }, graph},
+            {"touch connection page over the graph page", [&] { Click(touch().TTOGG_Connect); },
+             touchConnect},
+            {"touch graph page after DISCARD",
+             [&] { Click(p.TouchConnectPanel().CBTNDiscardComSetting); }, graph},
+            {"touch PARA-0 page", [&] { Click(touch().TTOGG_Para0); },
+             p.Widget(PanelId::TouchPara0Panel)},
+            {"touch MASTER page", [&] { Click(touch().TTOGG_Para1); },
+             p.Widget(PanelId::TouchPara1Panel)},
+            {"touch SLAVE page", [&] { Click(touch().TTOGG_Para2); },
+             p.Widget(PanelId::TouchPara2Panel)},
+            {"touch calibration page", [&] { Click(touch().TTOGG_Calibrate); }, calib},
+            {"touch recorder page", [&] { Click(touch().TTOGG_Recorder); }, recorder},
+            {"touch statistics page", [&] { Click(touch().TTOGG_Statistics); }, touchStats},
+            {"touch numeric page again", [&] { Click(touch().TTOGG_Num); }, num},
+        });
+        DuringTransfer(touch().BTNRun, touch().BTNStop,
+                       {{"touch measuring, numeric page", [] {}, num},
+                        {"touch measuring, graph page", [&] { Click(touch().TTOGG_Graph); }, graph},
+                        {"touch measuring, calibration page",
+                         [&] { Click(touch().TTOGG_Calibrate); }, calib}});
+        DuringTransfer(touch().BTNVideo, touch().BTNStop, {{"touch video page", [] {}, video}});
+        Walk({
+            {"touch video page after the video transfer", [] {}, video},
+            {"touch connection page over the video page", [&] { Click(touch().TTOGG_Connect); },
+             touchConnect},
+            {"touch video page after DISCARD",
+             [&] { Click(p.TouchConnectPanel().CBTNDiscardComSetting); }, video},
+            {"touch recorder page over the video page", [&] { Click(touch().TTOGG_Recorder); },
+             recorder},
+            {"desktop after leaving the touch layout", [&] { Click(touch().BTNexittouch); },
+             main().BTNRun},
+        });
+        VerifyNoFault();
+    }
+};
+
+QTEST_MAIN(ControlOverlapTest)
+#include "control_overlap_test.moc"
