@@ -61,7 +61,9 @@ std::string BuildFirmwareText(std::string_view rawText) {
 
 int ReadFirmwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver& observer) {
     observer.ShowMainStatus(kWaitingForFirmware);
-    observer.ShowConnectStatus(std::string(kWaitingForFirmware) + "\n");
+    std::string waiting(kWaitingForFirmware);
+    waiting.append("\n");
+    observer.ShowConnectStatus(waiting);
     if (!Succeeded(link.Exchange(kOrderFirmwareInfo, 0))) {
         link.Status().Set("Timeout - reading firmware info!");
         return -1;

@@ -167,8 +167,9 @@ TEST(RecorderReaderTest, DamagedFilesAreRefusedAtTheirFirstBadLine) {
     ASSERT_TRUE(ParseRecorderFile(good).ok());
     std::string lf = good;
     std::erase(lf, '\r');
-    const std::string touchSamples =
-        Replaced(good, "Setpoint", std::string(kNumberOfSamplesLabel) + "70000\r\nSetpoint");
+    std::string samplesLine(kNumberOfSamplesLabel);
+    samplesLine.append("70000\r\nSetpoint");
+    const std::string touchSamples = Replaced(good, "Setpoint", samplesLine);
     const std::vector<Damage> cases = {
         {"empty file", "", 1},
         {"LF line ends", lf, 1},

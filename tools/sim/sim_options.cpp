@@ -146,8 +146,14 @@ template <typename T>
 bool Parser::Number(std::string_view name, std::string_view text, T& out, T min, T max) {
     const auto value = ParseNumber<T>(text);
     if (!value || *value < min || *value > max) {
-        return Fail(std::string(name) + ": not a number from " + std::to_string(min) + " to " +
-                    std::to_string(max) + ": " + std::string(text));
+        std::string error(name);
+        error.append(": not a number from ")
+            .append(std::to_string(min))
+            .append(" to ")
+            .append(std::to_string(max))
+            .append(": ")
+            .append(text);
+        return Fail(error);
     }
     out = *value;
     return true;

@@ -97,8 +97,11 @@ bool LoadParameterFileWithDialog(AppContext& context) {
     }
     // A stray line of a file edited by hand is skipped; the operator learns it was there.
     const std::string skipped = params::SkippedLinesText(load.skipped);
-    ShowStatus(context,
-               skipped.empty() ? std::string(kRead) : std::string(kRead) + " (" + skipped + ")");
+    std::string status(kRead);
+    if (!skipped.empty()) {
+        status.append(" (").append(skipped).append(")");
+    }
+    ShowStatus(context, status);
     return true;
 }
 
