@@ -3,6 +3,7 @@
 // have, and every loop ends.
 #include "shell_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,16 +39,39 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
     void randomClicksDuringTransfersNeverOverlap_data() {
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<bool>("touchLayout");
-        QTest::newRow("instant") << QStringList{} << false;
+        QTest::addColumn<bool>("withMenus");
+        QTest::newRow("instant") << QStringList{} << false << false;
         // Replies that take a while keep the clicks inside the waits.
-        QTest::newRow("paced 115200") << QStringList{"--baud", "115200"} << false;
-        QTest::newRow("touch, instant") << QStringList{} << true;
-        QTest::newRow("touch, paced 115200") << QStringList{"--baud", "115200"} << true;
+        QTest::newRow("paced 115200") << QStringList{"--baud", "115200"} << false << false;
+        QTest::newRow("touch, instant") << QStringList{} << true << false;
+        QTest::newRow("touch, paced 115200") << QStringList{"--baud", "115200"} << true << false;
+        // Right clicks too: the graphs' menus open, close and open again (each closed menu
+        // deletes itself once the event loop runs), the buttons' help texts come and go.
+        QTest::newRow("menus, paced 115200") << QStringList{"--baud", "115200"} << false << true;
+        QTest::newRow("touch, menus, paced 115200")
+            << QStringList{"--baud", "115200"} << true << true;
+    }
+
+    // A right click on a graph or a button, or Escape to whatever popup is open.
+    static void RightClickOrEscape(QRandomGenerator& rng, const std::vector<QWidget*>& graphs,
+                                   const std::vector<QAbstractButton*>& controls) {
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && rng.bounded(2) == 0) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            return;
+        }
+        QWidget* target =
+            rng.bounded(3) == 0
+                ? static_cast<QWidget*>(controls[rng.bounded(static_cast<int>(controls.size()))])
+                : graphs[rng.bounded(static_cast<int>(graphs.size()))];
+        if (target->isVisible()) {
+            QTest::mouseClick(target, Qt::RightButton, {}, target->rect().center());
+        }
     }
 
     void randomClicksDuringTransfersNeverOverlap() {
         QFETCH(QStringList, simArgs);
         QFETCH(bool, touchLayout);
+        QFETCH(bool, withMenus);
         QVERIFY(sim_.Start(simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0"),
                            logFile()));
         QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
@@ -67,6 +91,13 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
                                                 m.ButtonReset, m.BTNSend, m.BTNGet,   m.RBTRam,
                                                 m.RBTEeprom,   m.RBTFile, m.BTNRun,   m.BTNVideo,
                                                 m.BTNStop,     m.BTNSend};
+        const std::vector<QWidget*> graphs =
+            touchLayout ? std::vector<QWidget*>{t.GRAPHposMaster, t.GRAPHposSlave,
+                                                app_.panels().TouchGraphPanel().STRIPChart,
+                                                app_.panels().TouchVideoPanel().GRAPHVideoMaster,
+                                                app_.panels().TouchVideoPanel().GRAPHVideoSlave}
+                        : std::vector<QWidget*>{m.STRIPChart, m.GRAPHEvalMaster, m.GRAPHEvalSlave,
+                                                m.GRAPHVideoMaster, m.GRAPHVideoSlave};
         QAbstractButton* stop = touchLayout ? t.BTNStop : m.BTNStop;
         QLabel* statusLine = touchLayout ? t.statusLine : m.statusLine;
         constexpr int kClicks = 300;
@@ -95,6 +126,9 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
         std::function<void()> next = [&] {
             if (clicks == kClicks) {
                 // The recorder page dims STOP; a page toggle brings the transfer controls back.
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                }
                 if (touchLayout) {
                     QTest::mouseClick(t.TTOGG_Num, Qt::LeftButton);
                 }
@@ -104,6 +138,14 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
             }
             ++clicks;
             QTimer::singleShot(rng.bounded(3, 40), this, next);
+            if (withMenus && rng.bounded(3) == 0) {
+                RightClickOrEscape(rng, graphs, controls);
+                return;
+            }
+            // A popup takes the clicks meant for the window: it closes first, as for a user.
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
             QAbstractButton* control = controls[rng.bounded(static_cast<int>(controls.size()))];
             QTest::mouseClick(control, Qt::LeftButton);
         };
