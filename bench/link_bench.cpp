@@ -97,7 +97,7 @@ std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double se
     if (tcp) {
         auto t = std::make_unique<platform::TcpTransport>();
         t->ConnectTcp("127.0.0.1", sim.where().toInt(), status);
-        link.SetCommType(link::CommType::Tcp);
+        link.SetCommType(base::CommType::Tcp);
         transport = std::move(t);
     } else {
         auto s = std::make_unique<platform::SerialTransport>();

@@ -53,7 +53,7 @@ class CountingTransport final : public link::ByteTransport {
         stopAt_ = requests;
     }
 
-    link::CommType Type() const override { return inner_.Type(); }
+    base::CommType Type() const override { return inner_.Type(); }
     void FlushQueues() override { inner_.FlushQueues(); }
     void Write(std::span<const std::uint8_t> bytes) override {
         inner_.Write(bytes);
@@ -90,7 +90,7 @@ class Panel {
             return false;
         }
         params::AppSettings s;
-        s.commType = link::CommType::Tcp;
+        s.commType = base::CommType::Tcp;
         s.ipAddress = "127.0.0.1";
         s.tcpPort = port.toStdString();
         s.panelX = 100;

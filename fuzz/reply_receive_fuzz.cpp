@@ -1,7 +1,7 @@
 // Whatever comes back over the line, in whatever pieces and at whatever time, the link must
 // stay inside its buffers, end every wait within its limits, refuse nested exchanges and
 // report success only for a frame whose checksums hold.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "link/byte_transport.h"
 #include "link/clock.h"
 #include "link/commands.h"
@@ -45,14 +45,14 @@ struct Piece {
 // Plays the pieces of the reply script after each request, on the fuzz clock.
 class FuzzTransport final : public link::ByteTransport {
   public:
-    FuzzTransport(FuzzClock& clock, link::CommType type, std::vector<Piece> script)
+    FuzzTransport(FuzzClock& clock, base::CommType type, std::vector<Piece> script)
         : clock_(clock), type_(type), script_(std::move(script)) {}
 
     // Runs inside every wait, where a button callback would.
     std::function<void()> onWait;
     int waits = 0;
 
-    link::CommType Type() const override { return type_; }
+    base::CommType Type() const override { return type_; }
     void FlushQueues() override { received_.clear(); }
     void Write(std::span<const std::uint8_t>) override {
         const double now = clock_.Now();
@@ -109,7 +109,7 @@ class FuzzTransport final : public link::ByteTransport {
     }
 
     FuzzClock& clock_;
-    link::CommType type_;
+    base::CommType type_;
     std::vector<Piece> script_;
     std::deque<Arrival> arrivals_;
     std::vector<std::uint8_t> received_;
@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const auto flags = in.ConsumeIntegral<std::uint8_t>();
     const auto operation = in.ConsumeIntegral<std::uint8_t>();
-    const auto type = (flags & 0x01) != 0 ? link::CommType::Tcp : link::CommType::Rs232;
+    const auto type = (flags & 0x01) != 0 ? base::CommType::Tcp : base::CommType::Rs232;
     const int exchanges = 1 + ((flags >> 5) & 0x03);
     // Operation parameters come first so that the reply script can take the rest.
     std::vector<std::uint8_t> operationBytes = in.ConsumeBytes<std::uint8_t>(8);

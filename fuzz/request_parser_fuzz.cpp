@@ -2,7 +2,7 @@
 // time, must be taken apart without a crash, within bounded memory, and every event must
 // describe bytes that were really fed, in order: a request only where a whole frame with good
 // checksums stood, nothing longer than what arrived.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "link/crc8.h"
 #include "link/sensor_link.h"
 #include "require.h"

@@ -19,11 +19,11 @@ params::AppSettings SoakSettings(bool tcp, int port, const QString& device) {
     s.panelWidth = 777;
     s.panelHeight = 534;
     if (tcp) {
-        s.commType = link::CommType::Tcp;
+        s.commType = base::CommType::Tcp;
         s.ipAddress = "127.0.0.1";
         s.tcpPort = std::to_string(port);
     } else {
-        s.commType = link::CommType::Rs232;
+        s.commType = base::CommType::Rs232;
         s.serialDevice = device.toStdString();
     }
     return s;

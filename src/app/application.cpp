@@ -219,7 +219,7 @@ void Application::CC_PANEL(int event) {
         access_.StopTransfer();
         state_.link.RequestQuit();
         SaveSettings(*context_);
-        if (state_.linkSettings.commType == link::CommType::Rs232) {
+        if (state_.linkSettings.commType == base::CommType::Rs232) {
             link_.FlushSerial();
         }
         QCoreApplication::quit();

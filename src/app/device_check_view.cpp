@@ -4,7 +4,7 @@
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
-#include "link/device_check.h"
+#include "device/device_check.h"
 #include "params/parameter_frame.h"
 #include "plant/device_identity.h"
 #include "platform/ui_pause.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kToleranceStepTenth = 0.1;
 
-class PanelDeviceCheckObserver final : public link::DeviceCheckObserver {
+class PanelDeviceCheckObserver final : public device::DeviceCheckObserver {
   public:
     PanelDeviceCheckObserver(AppContext& context, const link::ReceivedCurves& curves)
         : c_(context), curves_(curves) {}
@@ -137,7 +137,7 @@ int CheckDevice(AppContext& context) {
     AppState& s = context.state;
     link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
     PanelDeviceCheckObserver observer(context, curves);
-    link::DeviceCheckContext check{
+    device::DeviceCheckContext check{
         s.link,
         s.device,
         s.masterRecord,
@@ -148,7 +148,7 @@ int CheckDevice(AppContext& context) {
         &PauseWithoutUserInput,
         {context.access.transferState(), context.access.requests().Pending(link::Request::Teach)},
     };
-    const link::DeviceCheckResult result = link::CheckDevice(check);
+    const device::DeviceCheckResult result = device::CheckDevice(check);
     if (result.code == 1) {
         context.publishing.DeviceChecked(plant::IdentityOf(s.device));
     }

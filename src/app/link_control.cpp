@@ -68,7 +68,7 @@ void LinkControl::ShowDeviceGone() {
     }
 }
 
-void LinkControl::UseTransport(link::ByteTransport* transport, link::CommType type) {
+void LinkControl::UseTransport(link::ByteTransport* transport, base::CommType type) {
     state_.link.Attach(transport);
     state_.link.SetCommType(type);
 }
@@ -93,9 +93,9 @@ int LinkControl::OpenSerialPort(int comPort, int baudIndex) {
                            : serial_.OpenSerialDevice(QString::fromStdString(state_.serialDevice),
                                                       baudIndex, text);
     if (result == 1) {
-        UseTransport(&serial_, link::CommType::Rs232);
+        UseTransport(&serial_, base::CommType::Rs232);
     } else if (state_.link.transport() == &serial_) {
-        UseTransport(nullptr, link::CommType::Rs232);
+        UseTransport(nullptr, base::CommType::Rs232);
     }
     status_.ShowAll(text.str());
     ShowOpenFailureCause(text.str(), serial_.OpenFailureCause());
@@ -126,14 +126,14 @@ int LinkControl::ConnectTcp() {
         QStringLiteral("%1:%2").arg(QString::fromStdString(s.ipAddress)).arg(s.TcpPortNumber()));
     const int connected = tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber(),
                                           state_.link.Status());
-    UseTransport(connected == 1 ? &tcp_ : nullptr, link::CommType::Tcp);
+    UseTransport(connected == 1 ? &tcp_ : nullptr, base::CommType::Tcp);
     status_.ShowAll(state_.link.Status().str());
     return connected;
 }
 
 int LinkControl::OpenConfiguredLink() {
     const link::LinkSettings& s = state_.linkSettings;
-    if (s.commType == link::CommType::Tcp) {
+    if (s.commType == base::CommType::Tcp) {
         return ConnectTcp();
     }
     return OpenSerialPort(s.comPort, s.baudIndex);

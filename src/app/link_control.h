@@ -47,7 +47,7 @@ class LinkControl {
     void ShowOpenFailureCause(std::string_view status, const std::string& cause);
     bool SerialGone();
     void ShowDeviceGone();
-    void UseTransport(link::ByteTransport* transport, link::CommType type);
+    void UseTransport(link::ByteTransport* transport, base::CommType type);
 
     AppState& state_;
     ui::PanelSet& panels_;

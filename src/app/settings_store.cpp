@@ -49,7 +49,7 @@ void ShowLinkFields(AppContext& context) {
     for (QComboBox* baud : {p.ConnectPanel().DROPBaudRate, p.TouchConnectPanel().DROPBaudRate}) {
         baud->setCurrentIndex(s.baudIndex);
     }
-    const int type = s.commType == link::CommType::Tcp ? 1 : 0;
+    const int type = s.commType == base::CommType::Tcp ? 1 : 0;
     const QString device = QString::fromStdString(context.state.serialDevice);
     const QString ip = QString::fromStdString(s.ipAddress);
     const QString tcpPort = QString::fromStdString(s.tcpPort);

@@ -1,6 +1,6 @@
 #include "calib/calibration_file.h"
 
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 #include "params/bounded_file_read.h"
 #include "params/byte_order_mark.h"
 #include "params/decimal_integer.h"
@@ -69,7 +69,7 @@ bool Matches(std::string_view word, std::string_view marker) {
 // A word of the file in a reason. Markers and values are ASCII by the format, so any byte that
 // is no UTF-8 character is written as an escape, as a control is: a terminal shows each one.
 std::string Quoted(std::string_view word) {
-    return "\"" + link::EscapeControlBytes(word, link::StrayBytes::Escape) + "\"";
+    return "\"" + base::EscapeControlBytes(word, base::StrayBytes::Escape) + "\"";
 }
 
 class CalibrationParser {

@@ -1,7 +1,7 @@
 #pragma once
 // One sensor's 28-byte calibration record as it lies in XFLASH page 1. The three words the
 // program never shows travel as read.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 
 #include <array>
 #include <cstdint>

@@ -2,13 +2,16 @@
 // The byte pipe under the frame layer: an open RS-232 port or a TCP connection to a
 // serial-to-Ethernet server. The frame layer decides what to wait for and when to give up;
 // a transport only moves bytes and sleeps until something may have changed.
-#include "link/comm_type.h"
+#include "base/comm_type.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace korvo::link {
+
+// The link is spoken over either kind of line; the kind itself is a setting every layer names.
+using base::CommType;
 
 // Line-status bits reported by an RS-232 port since the previous query.
 enum LineStatusBits : std::uint16_t {

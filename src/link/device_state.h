@@ -2,7 +2,7 @@
 // What the device check learned about the connected electronics, and the display settings
 // that follow from it. One instance lives for the whole run; a failed check leaves the
 // settings of the previous good one in place.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "measure/video_x_scale.h"
 
 #include <array>

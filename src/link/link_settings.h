@@ -1,7 +1,7 @@
 #pragma once
 // How the program reaches the sensor pair; edited by the connection dialog and kept in the
 // settings file.
-#include "link/comm_type.h"
+#include "base/comm_type.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@ inline constexpr std::uint16_t kLastComPort = 256;
 inline constexpr std::size_t kMaxAddressTextLength = 259; // IP address and TCP port texts
 
 struct LinkSettings {
-    CommType commType = CommType::Rs232;
+    base::CommType commType = base::CommType::Rs232;
     std::uint16_t comPort = kFirstComPort;
     std::uint16_t baudIndex = 4; // 115200
     std::string ipAddress;

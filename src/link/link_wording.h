@@ -12,7 +12,7 @@ struct LinkWording {
     std::string_view tcp;
 
     std::string_view For(const SensorLink& link) const {
-        return link.commType() == CommType::Tcp ? tcp : rs232;
+        return link.commType() == base::CommType::Tcp ? tcp : rs232;
     }
 };
 

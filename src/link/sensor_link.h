@@ -3,7 +3,7 @@
 // and the reason for every failure left in StatusText.
 #include "link/byte_transport.h"
 #include "link/clock.h"
-#include "link/comm_type.h"
+#include "base/comm_type.h"
 #include "link/failure_cause.h"
 #include "link/frame_trace.h"
 #include "link/link_result.h"

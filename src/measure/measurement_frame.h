@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 
 namespace korvo::measure {
 

@@ -40,7 +40,7 @@ void TakeText(const IniDocument& doc, std::string_view section, std::string_view
 
 void TakeConnection(const IniDocument& doc, AppSettings& s) {
     if (const auto type = IntIn(doc, kConnection, "COMM TYPE", 0, 1)) {
-        s.commType = *type == 1 ? link::CommType::Tcp : link::CommType::Rs232;
+        s.commType = *type == 1 ? base::CommType::Tcp : base::CommType::Rs232;
     }
     if (const auto port = IntIn(doc, kConnection, "RS232 PORT", 1, 255)) {
         s.comPort = *port;

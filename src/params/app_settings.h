@@ -1,7 +1,7 @@
 #pragma once
 // The program's own settings file beside the executable: link settings and the state of the
 // main window between runs.
-#include "link/comm_type.h"
+#include "base/comm_type.h"
 #include "params/ini_file.h"
 
 #include <cstddef>
@@ -18,7 +18,7 @@ inline constexpr int kDefaultServiceCode = 6284;
 inline constexpr std::size_t kMaxSettingTextLength = 259;
 
 struct AppSettings {
-    link::CommType commType = link::CommType::Rs232;
+    base::CommType commType = base::CommType::Rs232;
     int comPort = 1;   // COM port number
     int baudIndex = 4; // 0..4: 9600, 19200, 38400, 57600, 115200
     std::string ipAddress;

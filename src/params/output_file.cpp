@@ -1,6 +1,6 @@
 #include "params/output_file.h"
 
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 
 #include <cerrno>
 #include <system_error>
@@ -16,7 +16,7 @@ OutputFileOpening Refused(const std::filesystem::path& path, OutputPathKind kind
 
 OutputFileOpening Failed(const std::filesystem::path& path, int error) {
     return {std::nullopt,
-            "cannot write to " + link::EscapeControlBytes(path.string()) + ": " +
+            "cannot write to " + base::EscapeControlBytes(path.string()) + ": " +
                 std::generic_category().message(error),
             false};
 }

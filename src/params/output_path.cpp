@@ -1,6 +1,6 @@
 #include "params/output_path.h"
 
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 
 #include <system_error>
 
@@ -89,7 +89,7 @@ std::string_view DescribeOutputPathKind(OutputPathKind kind) {
 }
 
 std::string RefusedOutputText(const fs::path& path, OutputPathKind kind) {
-    return "cannot write to " + link::EscapeControlBytes(path.string()) + ": it is " +
+    return "cannot write to " + base::EscapeControlBytes(path.string()) + ": it is " +
            std::string(DescribeOutputPathKind(kind)) + ", not a regular file";
 }
 

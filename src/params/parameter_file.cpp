@@ -1,6 +1,6 @@
 #include "params/parameter_file.h"
 
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 #include "params/decimal_integer.h"
 #include "params/sanitise_frame.h"
 
@@ -142,7 +142,7 @@ std::string DescribeValueFault(const ParameterValueFault& fault) {
     constexpr std::size_t kMaxShown = 24;
     const std::string_view written = fault.written;
     const std::string quoted =
-        "\"" + link::EscapeControlBytes(written.substr(0, kMaxShown), link::StrayBytes::Escape) +
+        "\"" + base::EscapeControlBytes(written.substr(0, kMaxShown), base::StrayBytes::Escape) +
         (written.size() > kMaxShown ? "...\"" : "\"");
     const char* what = fault.kind == ParameterValueFault::Kind::NotANumber
                            ? " is not a whole number, read as "

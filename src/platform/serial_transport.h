@@ -40,7 +40,7 @@ class SerialTransport final : public QObject, public link::ByteTransport {
 
     EventWait& Waiter() { return wait_; }
 
-    link::CommType Type() const override { return link::CommType::Rs232; }
+    base::CommType Type() const override { return base::CommType::Rs232; }
     void FlushQueues() override;
     void Write(std::span<const std::uint8_t> bytes) override;
     std::size_t BytesAvailable() override;

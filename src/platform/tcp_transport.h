@@ -36,7 +36,7 @@ class TcpTransport final : public QObject, public link::ByteTransport {
 
     EventWait& Waiter() { return wait_; }
 
-    link::CommType Type() const override { return link::CommType::Tcp; }
+    base::CommType Type() const override { return base::CommType::Tcp; }
     void FlushQueues() override;
     void Write(std::span<const std::uint8_t> bytes) override;
     std::size_t BytesAvailable() override { return pending_.size(); }

@@ -1,6 +1,6 @@
 #include "recorder/recorder_reader.h"
 
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 #include "params/bounded_file_read.h"
 #include "params/byte_order_mark.h"
 #include "recorder/windows_1252.h"
@@ -68,7 +68,7 @@ std::string Shown(std::string_view label) {
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kMaxShown = 24;
     const bool cut = text.size() > kMaxShown;
-    return "\"" + link::EscapeControlBytes(Windows1252ToUtf8(text.substr(0, kMaxShown))) +
+    return "\"" + base::EscapeControlBytes(Windows1252ToUtf8(text.substr(0, kMaxShown))) +
            (cut ? "...\"" : "\"");
 }
 
@@ -385,7 +385,7 @@ RecorderReadResult ParseRecorderFile(std::string_view bytes) {
 
 RecorderReadResult ReadRecorderFile(const std::filesystem::path& path, std::size_t maxBytes) {
     const params::FileReadResult file = params::ReadFileBounded(path, maxBytes);
-    const std::string shown = link::EscapeControlBytes(path.string());
+    const std::string shown = base::EscapeControlBytes(path.string());
     switch (file.status) {
     case params::FileReadStatus::Ok:
         return ParseRecorderFile(file.bytes);

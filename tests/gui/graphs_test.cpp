@@ -7,7 +7,7 @@
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/threshold_save.h"
 #include "flush_displays.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "measure/show_measurement.h"
 #include "measure/video_curves.h"
 #include "measurement_frame_builder.h"
@@ -114,7 +114,7 @@ class GraphsTest : public QObject {
         app_ = std::make_unique<korvo::app::Application>(dir_->path(), &popups_);
         QVERIFY(app_->Load());
         transport_ = std::make_unique<korvo::testing::ScriptedTransport>(
-            clock_, korvo::link::CommType::Rs232);
+            clock_, korvo::base::CommType::Rs232);
         state().link.Attach(transport_.get());
     }
 

@@ -3,7 +3,7 @@
 #include "app/app_context.h"
 #include "app/application.h"
 #include "app/handlers/parameter_pages.h"
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "offline_app_fixture.h"
 #include "params/parameter_frame.h"
 #include "reply_builder.h"
@@ -399,7 +399,7 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
 
     void pressingTheSlaveSliderInAutoFetchesItsCurve() {
         korvo::testing::FakeClock clock;
-        korvo::testing::ScriptedTransport transport(clock, korvo::link::CommType::Rs232);
+        korvo::testing::ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
         std::vector<std::uint8_t> curve(256);
         for (std::size_t i = 0; i < 128; ++i) {
             korvo::WriteU16(&curve[2 * i], static_cast<std::uint16_t>(i + 10));
@@ -419,7 +419,7 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
 
     void sliderPressInFixSendsNothing() {
         korvo::testing::FakeClock clock;
-        korvo::testing::ScriptedTransport transport(clock, korvo::link::CommType::Rs232);
+        korvo::testing::ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
         state().link.Attach(&transport);
         emit panels().Para1Panel().SLIDEVideoTHD_A->sliderPressed();
         QVERIFY(transport.requests.empty());

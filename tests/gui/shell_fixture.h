@@ -151,7 +151,7 @@ inline params::AppSettings WindowSettings() {
 
 inline params::AppSettings TcpSettings(int port) {
     params::AppSettings s = WindowSettings();
-    s.commType = link::CommType::Tcp;
+    s.commType = base::CommType::Tcp;
     s.ipAddress = "127.0.0.1";
     s.tcpPort = std::to_string(port);
     return s;
@@ -159,7 +159,7 @@ inline params::AppSettings TcpSettings(int port) {
 
 inline params::AppSettings SerialDeviceSettings(const QString& device) {
     params::AppSettings s = WindowSettings();
-    s.commType = link::CommType::Rs232;
+    s.commType = base::CommType::Rs232;
     s.serialDevice = device.toStdString();
     return s;
 }

@@ -178,7 +178,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         const auto saved =
             korvo::params::LoadSettings(korvo::test::SettingsFile(dir_->path()).toStdString());
         QVERIFY(saved.read());
-        QCOMPARE(saved.settings.commType, korvo::link::CommType::Tcp);
+        QCOMPARE(saved.settings.commType, korvo::base::CommType::Tcp);
         QCOMPARE(saved.settings.tcpPort, std::to_string(sim_.tcpPort()));
         QCOMPARE(saved.settings.ipAddress, std::string("127.0.0.1"));
         QVERIFY(saved.settings.zoom);

@@ -47,7 +47,7 @@ class WireLogTest : public QObject, public korvo::test::OfflineAppFixture {
         QVERIFY(state().link.frameObserver() != nullptr);
 
         korvo::testing::FakeClock clock;
-        ScriptedTransport transport(clock, korvo::link::CommType::Rs232);
+        ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
         state().link.Attach(&transport);
         transport.Queue({SensorReply(5)});
         static_cast<void>(state().link.Exchange(5, 0));
@@ -80,7 +80,7 @@ class WireLogTest : public QObject, public korvo::test::OfflineAppFixture {
         QCOMPARE(state().link.frameObserver(), nullptr);
 
         korvo::testing::FakeClock clock;
-        ScriptedTransport transport(clock, korvo::link::CommType::Rs232);
+        ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
         state().link.Attach(&transport);
         transport.Queue({SensorReply(5)});
         static_cast<void>(state().link.Exchange(5, 0));

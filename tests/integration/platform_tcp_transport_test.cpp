@@ -192,7 +192,7 @@ TEST_F(TcpTransportTest, AnExchangeOverTheLinkWakesOnTheReply) {
     korvo::link::SteadyClock clock;
     korvo::link::SensorLink link(clock);
     link.Attach(&transport_);
-    link.SetCommType(korvo::link::CommType::Tcp);
+    link.SetCommType(korvo::base::CommType::Tcp);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Ok);
@@ -213,7 +213,7 @@ TEST_F(TcpTransportTest, AServerCloseDuringTheExchangeEndsTheWaitAtOnce) {
     korvo::link::SteadyClock clock;
     korvo::link::SensorLink link(clock);
     link.Attach(&transport_);
-    link.SetCommType(korvo::link::CommType::Tcp);
+    link.SetCommType(korvo::base::CommType::Tcp);
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);

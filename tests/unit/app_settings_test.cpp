@@ -27,7 +27,7 @@ class AppSettingsTest : public ::testing::Test {
 
 AppSettings Sample() {
     AppSettings s;
-    s.commType = link::CommType::Tcp;
+    s.commType = base::CommType::Tcp;
     s.comPort = 3;
     s.baudIndex = 2;
     s.ipAddress = "192.168.10.20";
@@ -126,7 +126,7 @@ TEST_P(SettingsBadLines, GoodLinesAreReadAndTheOthersCountedForTheNote) {
     const SettingsLoad load = LoadText(GetParam().text);
     ASSERT_TRUE(load.read());
     EXPECT_EQ(load.skipped.size(), GetParam().skipped);
-    EXPECT_EQ(load.settings.commType, link::CommType::Tcp);
+    EXPECT_EQ(load.settings.commType, base::CommType::Tcp);
     EXPECT_EQ(load.settings.comPort, 5);
     EXPECT_EQ(load.settings.ipAddress, "192.168.0.40");
     EXPECT_EQ(load.settings.tcpPort, "4001");
@@ -216,7 +216,7 @@ TEST_F(AppSettingsTest, BackupIsAByteCopyBesideTheFileReplacingAnOlderOne) {
 
 struct ConnectionCase {
     const char* item;
-    link::CommType commType;
+    base::CommType commType;
     int comPort;
     int baudIndex;
 };
@@ -232,8 +232,8 @@ TEST_P(SettingsConnectionKey, OutOfRangeValuesAreIgnoredKeyByKey) {
     EXPECT_EQ(load.settings.baudIndex, GetParam().baudIndex);
 }
 
-constexpr auto kRs232 = link::CommType::Rs232;
-constexpr auto kTcp = link::CommType::Tcp;
+constexpr auto kRs232 = base::CommType::Rs232;
+constexpr auto kTcp = base::CommType::Tcp;
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsConnectionKey,
                          ::testing::Values(ConnectionCase{"COMM TYPE = 1", kTcp, 1, 4},

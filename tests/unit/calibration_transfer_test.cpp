@@ -9,7 +9,7 @@
 namespace korvo::calib {
 namespace {
 
-using link::CommType;
+using base::CommType;
 using testing::DecodeRequest;
 using testing::DecodeRequests;
 using testing::LinkHarness;

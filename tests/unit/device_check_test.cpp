@@ -1,4 +1,4 @@
-#include "link/device_check.h"
+#include "device/device_check.h"
 #include "support/link_harness.h"
 #include "support/sent_request.h"
 
@@ -10,6 +10,9 @@
 
 namespace korvo::link {
 namespace {
+
+// The check runs on the link; its rules live one floor up.
+using namespace korvo::device;
 
 using testing::DecodeRequests;
 using testing::LinkHarness;

@@ -1,8 +1,8 @@
 // The 402058 family's model table: every model code with its text box lines and display
 // settings, and the row that any other code falls back to.
-#include "link/byte_order.h"
-#include "link/device_check.h"
-#include "link/dx_model_settings.h"
+#include "base/byte_order.h"
+#include "device/device_check.h"
+#include "device/dx_model_settings.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -10,6 +10,9 @@
 
 namespace korvo::link {
 namespace {
+
+// The check runs on the link; its rules live one floor up.
+using namespace korvo::device;
 
 constexpr const char* kKeep = nullptr;
 

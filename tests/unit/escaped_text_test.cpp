@@ -1,12 +1,12 @@
 #include "calib/calibration_file.h"
-#include "link/device_check.h"
-#include "link/escaped_text.h"
+#include "device/device_check.h"
+#include "base/escaped_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-namespace korvo::link {
+namespace korvo::base {
 namespace {
 
 using namespace std::string_literals;
@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 
 TEST(EscapeControl, FirmwareTextKeepsPrintableBytesAndEscapesTheRest) {
-    EXPECT_EQ(BuildFirmwareText("KORVO\x1B[31m.V4.05 \x1B]2;pwned\x07"),
+    EXPECT_EQ(device::BuildFirmwareText("KORVO\x1B[31m.V4.05 \x1B]2;pwned\x07"),
               "KORVO\\x1B[31m.V4   \\x1B]2;pwned\\x07");
     // Escapes do not make the text longer than a status text holds.
-    EXPECT_EQ(BuildFirmwareText("A.B c " + std::string(70, '\x01')).size(), 71U);
+    EXPECT_EQ(device::BuildFirmwareText("A.B c " + std::string(70, '\x01')).size(), 71U);
 }
 
 TEST(EscapeControl, CalibrationFileWordsAreQuotedEscaped) {
@@ -91,4 +91,4 @@ TEST(EscapeControl, CalibrationFileWordsAreQuotedEscaped) {
 }
 
 } // namespace
-} // namespace korvo::link
+} // namespace korvo::base

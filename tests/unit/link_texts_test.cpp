@@ -85,7 +85,7 @@ TEST(BaudRate, IndexTableAndItsTwoFallbacks) {
 
 TEST(LinkSettings, StartValues) {
     const LinkSettings s;
-    EXPECT_EQ(s.commType, CommType::Rs232);
+    EXPECT_EQ(s.commType, base::CommType::Rs232);
     EXPECT_EQ(s.comPort, 1);
     EXPECT_EQ(s.baudIndex, 4);
     EXPECT_EQ(s.ipAddress, "");

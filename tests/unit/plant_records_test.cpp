@@ -1,6 +1,6 @@
 // Records an unattended run sends to the plant: times, millimetre texts, the tolerance word,
 // the identity rule and the back-off schedule.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "plant/device_identity.h"
 #include "plant/journal_line.h"
 #include "plant/json_text.h"

@@ -1,4 +1,4 @@
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "recorder/recorder_file.h"
 #include "recorder/recording_duration.h"
 #include "support/file_size_limit.h"

@@ -1,7 +1,7 @@
 // The simulated pair's state: parameter sets, teach, thresholds, identity, calibration records
 // and the XFLASH, all driven through request bytes as a client would.
 #include "calib/calibration_record.h"
-#include "link/device_check.h"
+#include "device/device_check.h"
 #include "link/device_state.h"
 #include "params/parameter_frame.h"
 #include "sim/xflash.h"
@@ -109,9 +109,9 @@ TEST(SimDevice, DefaultIdentityPassesThePanelsDeviceCheckRules) {
     SimHarness sim;
     const auto firmware = sim.Exchange(7);
     const std::string raw(firmware.data.begin(), firmware.data.end());
-    const std::string text = link::BuildFirmwareText(raw);
+    const std::string text = device::BuildFirmwareText(raw);
     EXPECT_EQ(text, "KORVO-DX-8-HUB7-3Q.V4   2014-10-17");
-    EXPECT_EQ(link::ClassifyDesignation(text), link::Designation::MasterSlave);
+    EXPECT_EQ(device::ClassifyDesignation(text), device::Designation::MasterSlave);
     link::HardwareInfo info;
     const auto hardware = sim.Exchange(10);
     ASSERT_EQ(hardware.data.size(), info.bytes().size());

@@ -1,6 +1,6 @@
 #pragma once
 // A simulated sensor pair without sockets: request bytes in, reply bytes out.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "sim/fault_plan.h"
 #include "sim/request_log.h"
 #include "sim/responder.h"

@@ -1,4 +1,4 @@
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "measure/video_curves.h"
 #include "measure/video_frame.h"
 #include "measure/video_plot.h"

@@ -3,7 +3,7 @@
 #include "calib/calibration_transfer.h"
 #include "ctl_commands.h"
 #include "frame_text.h"
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 
 #include <iostream>
 
@@ -34,7 +34,7 @@ bool LoadFile(Session& s, const std::string& path, calib::CalibrationRecord& rec
     if (calib::ReadCalibrationFile(path, record, table, &reason) == 1) {
         return true;
     }
-    s.Note(link::EscapeControlBytes(path) + ": " + reason);
+    s.Note(base::EscapeControlBytes(path) + ": " + reason);
     s.Status().Set(kInvalidFileText);
     return false;
 }

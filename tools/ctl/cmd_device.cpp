@@ -2,8 +2,8 @@
 #include "ctl_commands.h"
 #include "frame_text.h"
 #include "link/commands.h"
-#include "link/device_check.h"
-#include "link/escaped_text.h"
+#include "device/device_check.h"
+#include "base/escaped_text.h"
 
 #include <algorithm>
 #include <iostream>
@@ -13,7 +13,7 @@ namespace korvo::ctl {
 namespace {
 
 // Prints what the check shows the operator; popups become lines on stderr.
-class CheckReport final : public link::DeviceCheckObserver {
+class CheckReport final : public device::DeviceCheckObserver {
   public:
     explicit CheckReport(Session& session) : session_(session) {}
 
@@ -35,7 +35,7 @@ class CheckReport final : public link::DeviceCheckObserver {
 
 std::string PrintableText(std::span<const std::uint8_t> raw) {
     const std::string_view text(reinterpret_cast<const char*>(raw.data()), raw.size());
-    return link::EscapeControlBytes(text.substr(0, std::min(text.find('\0'), text.size())));
+    return base::EscapeControlBytes(text.substr(0, std::min(text.find('\0'), text.size())));
 }
 
 void PrintHardware(const link::DeviceState& device) {
@@ -51,9 +51,9 @@ void PrintHardware(const link::DeviceState& device) {
               << "Video full scale: " << device.videoFullScale << '\n';
 }
 
-void PrintCheckFindings(const Session& s, const link::DeviceCheckResult& result,
+void PrintCheckFindings(const Session& s, const device::DeviceCheckResult& result,
                         bool frameReceived) {
-    using Step = link::DeviceCheckStep;
+    using Step = device::DeviceCheckStep;
     if (result.step > Step::FirmwareInfo) {
         std::cout << "Firmware: " << s.device.firmwareText << '\n'
                   << "Firmware raw text: " << PrintableText(s.device.firmwareRawText) << '\n';
@@ -73,9 +73,9 @@ void PrintCheckFindings(const Session& s, const link::DeviceCheckResult& result,
 int RunInfo(Session& s) {
     CheckReport report(s);
     const auto pause = [&s](double seconds) { s.Pause(seconds); };
-    link::DeviceCheckContext context{s.Link(), s.device, s.masterRecord, s.slaveRecord,
+    device::DeviceCheckContext context{s.Link(), s.device, s.masterRecord, s.slaveRecord,
                                      s.frame,  s.curves, report,         pause};
-    const link::DeviceCheckResult result = link::CheckDevice(context);
+    const device::DeviceCheckResult result = device::CheckDevice(context);
     PrintCheckFindings(s, result, report.frameReceived);
     return ExitFor(result.Accepted());
 }
@@ -110,7 +110,7 @@ Prepared NoArguments(std::span<const std::string> args, Runner run) {
 }
 
 Prepared PrepareEcho(std::span<const std::string> args) {
-    return NoArguments(args, [](Session& s) { return ExitFor(link::EchoCheck(s.Link())); });
+    return NoArguments(args, [](Session& s) { return ExitFor(device::EchoCheck(s.Link())); });
 }
 
 Prepared PrepareInfo(std::span<const std::string> args) {

@@ -1,6 +1,6 @@
 // diff: two parameter sets, each from RAM, EEPROM or a parameter file, field by field.
 #include "ctl_commands.h"
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 #include "link/parameter_transfer.h"
 #include "params/parameter_diff.h"
 #include "params/parameter_file.h"
@@ -44,7 +44,7 @@ bool NeedsLink(const std::array<SetName, 2>& sets) {
 // `whole` stays true only when the file gave everything as written.
 bool ReadFile(Session& s, const std::string& path, params::ParameterFrame& frame, bool& whole) {
     const params::ParameterFileLoad load = params::LoadParameterSetFile(path, frame);
-    const std::string shownPath = link::EscapeControlBytes(path);
+    const std::string shownPath = base::EscapeControlBytes(path);
     if (!load.read()) {
         s.Note(shownPath + ": " + load.detail);
         s.Status().Set(kNotReadText);

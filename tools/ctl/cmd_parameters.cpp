@@ -1,7 +1,7 @@
 // get and send: the parameter set between the sensor and a parameter file.
 #include "ctl_commands.h"
 #include "frame_text.h"
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 #include "link/parameter_transfer.h"
 #include "params/parameter_file.h"
 
@@ -51,7 +51,7 @@ int RunSend(Session& s, params::ParameterSource target, const std::string& path)
     // The set as the panel would send it after showing the file (out-of-range values
     // replaced), which is also what diff compares.
     const params::ParameterFileLoad load = params::LoadParameterSetFile(path, s.frame);
-    const std::string shownPath = link::EscapeControlBytes(path);
+    const std::string shownPath = base::EscapeControlBytes(path);
     if (!load.read()) {
         // Sending the bare start values because of a mistyped name would overwrite the
         // sensor's set with something nobody chose.

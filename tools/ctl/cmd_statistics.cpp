@@ -2,7 +2,7 @@
 // tolerance limits (only the setpoint, and that only in relative mode), so the limits for
 // counting and for Cp and Cpk are given on the command line.
 #include "ctl_commands.h"
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 #include "measure/process_stats.h"
 #include "measure/statistics_figures.h"
 #include "params/unit_conversion.h"
@@ -36,7 +36,7 @@ std::optional<recorder::RecorderContents> ReadForCommand(Session& s, const std::
     if (read.ok()) {
         return std::move(read.contents);
     }
-    s.Note(link::EscapeControlBytes(path) + ": " + read.error);
+    s.Note(base::EscapeControlBytes(path) + ": " + read.error);
     s.Status().Set(read.errorLine > 0
                        ? "Recorder file refused at line " + std::to_string(read.errorLine) + "!"
                        : std::string("Recorder file not read!"));
@@ -118,7 +118,7 @@ int RunConvert(Session& s, const std::string& path, const std::string& out) {
     // The CSV replaces what stands at OUT: never the recording it is made from.
     std::error_code ec;
     if (std::filesystem::equivalent(path, output->target, ec)) {
-        s.Note("cannot write to " + link::EscapeControlBytes(out) + ": it is the recorder file");
+        s.Note("cannot write to " + base::EscapeControlBytes(out) + ": it is the recorder file");
         s.Status().Set("CSV file not written!");
         return kExitFailed;
     }
@@ -128,7 +128,7 @@ int RunConvert(Session& s, const std::string& path, const std::string& out) {
     }
     std::error_code why;
     if (!recorder::WriteRecorderCsv(output->target, *contents, why)) {
-        s.Note("cannot write to " + link::EscapeControlBytes(out) + ": " + why.message());
+        s.Note("cannot write to " + base::EscapeControlBytes(out) + ": " + why.message());
         s.Status().Set("CSV file not written!");
         return kExitFailed;
     }

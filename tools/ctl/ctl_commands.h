@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvo::ctl {
 
@@ -45,6 +46,9 @@ std::span<const Command> DiffCommands();
 std::span<const Command> MonitorCommands();
 
 const Command* FindCommand(std::string_view name);
+// Every command, group by group: the one list the usage text, the README and the manual page
+// are held to.
+std::vector<std::string_view> CommandNames();
 
 // Where a command writes a file: a regular file or a new name. Otherwise says on stderr what
 // stands there, sets `status` and gives the name back empty; nothing at the name is touched.

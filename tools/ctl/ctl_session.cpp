@@ -49,7 +49,7 @@ void Session::EnableTrace() {
 
 bool Session::Open() {
     if (IsTcp()) {
-        link_.SetCommType(link::CommType::Tcp);
+        link_.SetCommType(base::CommType::Tcp);
         tcp_ = std::make_unique<platform::TcpTransport>();
         const QString host = QString::fromStdString(target_.host);
         if (tcp_->ConnectTcp(host, target_.tcpPort, Status()) != 1) {
@@ -59,7 +59,7 @@ bool Session::Open() {
         NoteStatus();
         return true;
     }
-    link_.SetCommType(link::CommType::Rs232);
+    link_.SetCommType(base::CommType::Rs232);
     serial_ = std::make_unique<platform::SerialTransport>();
     return ReopenSerial(baudIndex_) == 1;
 }

@@ -1,7 +1,7 @@
 #include "monitor_run.h"
 
 #include "ctl_commands.h"
-#include "link/device_check.h"
+#include "device/device_check.h"
 #include "link/failure_cause.h"
 #include "link/measurement_request.h"
 #include "measure/show_measurement.h"
@@ -33,7 +33,7 @@ std::int64_t NowMs() {
 }
 
 // The check's status lines as progress, its popups as failures; nothing else to show.
-class CheckLines final : public link::DeviceCheckObserver {
+class CheckLines final : public device::DeviceCheckObserver {
   public:
     explicit CheckLines(Session& session) : session_(session) {}
     void ShowStatus(std::string_view text) override { session_.Note(text); }
@@ -56,7 +56,7 @@ class Monitor {
 
   private:
     bool StartPublishing();
-    link::DeviceCheckResult CheckDevice();
+    device::DeviceCheckResult CheckDevice();
     void StartEvaluation();
     void MeasureOnce();
     bool WaitUnlessStopped(std::int64_t ms);
@@ -83,12 +83,12 @@ bool Monitor::WaitUnlessStopped(std::int64_t ms) {
     return !stop_.Requested();
 }
 
-link::DeviceCheckResult Monitor::CheckDevice() {
+device::DeviceCheckResult Monitor::CheckDevice() {
     CheckLines lines(s_);
     const auto pause = [this](double seconds) { s_.Pause(seconds); };
-    link::DeviceCheckContext context{s_.Link(), s_.device, s_.masterRecord, s_.slaveRecord,
+    device::DeviceCheckContext context{s_.Link(), s_.device, s_.masterRecord, s_.slaveRecord,
                                      s_.frame,  s_.curves, lines,           pause};
-    return link::CheckDevice(context);
+    return device::CheckDevice(context);
 }
 
 // The range from the records, the limits from the frame, as the panel has them after a check.
@@ -142,8 +142,8 @@ Recovery Monitor::Recover() {
         if (!s_.Reopen()) {
             continue;
         }
-        const link::DeviceCheckResult check = CheckDevice();
-        const bool textRead = check.step > link::DeviceCheckStep::FirmwareInfo;
+        const device::DeviceCheckResult check = CheckDevice();
+        const bool textRead = check.step > device::DeviceCheckStep::FirmwareInfo;
         plant::DeviceIdentity now = plant::IdentityOf(s_.device);
         if (!check.Accepted()) {
             // Only a firmware text that was read can tell another device; the rest is the

@@ -1,6 +1,6 @@
 #include "sim/evaluation.h"
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 
 #include <algorithm>
 #include <limits>

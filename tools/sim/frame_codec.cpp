@@ -1,6 +1,6 @@
 #include "sim/frame_codec.h"
 
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "link/crc8.h"
 #include "link/sensor_link.h"
 

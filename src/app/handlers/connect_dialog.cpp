@@ -89,7 +89,7 @@ void TakeComAndBaud(AppContext& context, const ConnectFields& f) {
 void TakeLinkChoice(AppContext& context) {
     const ConnectFields in = InUse(context);
     link::LinkSettings& s = context.state.linkSettings;
-    s.commType = in.linkType->currentIndex() == 1 ? link::CommType::Tcp : link::CommType::Rs232;
+    s.commType = in.linkType->currentIndex() == 1 ? base::CommType::Tcp : base::CommType::Rs232;
     context.state.serialDevice = Bounded(in.device->currentText());
     s.ipAddress = Bounded(in.ip->text());
     s.tcpPort = Bounded(in.tcpPort->text());
@@ -147,7 +147,7 @@ void Connect(AppContext& context) {
     LinkOperationScope operation(context.access);
     const link::LinkSettings& s = context.state.linkSettings;
     int opened = 0;
-    if (s.commType == link::CommType::Tcp) {
+    if (s.commType == base::CommType::Tcp) {
         opened = context.link.ConnectTcp();
     } else {
         Ui::PANEL& m = context.panels.PANEL();
@@ -293,7 +293,7 @@ void CC_CBTNChangeBaudRate(AppContext& context, int event) {
     if (Succeeded(link::ChangeSensorBaudRate(s.link, s.linkSettings.baudIndex))) {
         ShowDialogStatus(context, "Baudrate-change OK!");
         // Over TCP the sensor's line ends at the serial server; the PC has no port to reopen.
-        if (s.linkSettings.commType == link::CommType::Rs232) {
+        if (s.linkSettings.commType == base::CommType::Rs232) {
             ReopenAtNewRate(context);
         }
         SaveSettings(context);

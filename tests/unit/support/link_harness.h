@@ -1,6 +1,6 @@
 #pragma once
 // A SensorLink on a scripted transport and fake clock, and replies as the sensor builds them.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "link/crc8.h"
 #include "link/sensor_link.h"
 #include "reply_builder.h"
@@ -14,7 +14,7 @@
 namespace korvo::testing {
 
 struct LinkHarness {
-    explicit LinkHarness(link::CommType type = link::CommType::Rs232) : transport(clock, type) {
+    explicit LinkHarness(base::CommType type = base::CommType::Rs232) : transport(clock, type) {
         link.Attach(&transport);
         link.SetCommType(type);
     }

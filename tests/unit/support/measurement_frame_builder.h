@@ -1,7 +1,7 @@
 #pragma once
 // Builds a 60-byte measurement reply from named values, at the byte offsets the sensor uses,
 // so tests state a frame by its meaning rather than by its bytes.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "measure/measurement_frame.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Frames as the sensor would send them, with correct checksums, and a reader for the requests
 // a test transport captured.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 #include "link/crc8.h"
 #include "sent_request.h"
 

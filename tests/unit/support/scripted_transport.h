@@ -32,14 +32,14 @@ struct ScriptedReply {
 
 class ScriptedTransport final : public link::ByteTransport {
   public:
-    ScriptedTransport(FakeClock& clock, link::CommType type) : clock_(clock), type_(type) {}
+    ScriptedTransport(FakeClock& clock, base::CommType type) : clock_(clock), type_(type) {}
 
     void Queue(ScriptedReply reply) { script_.push_back(std::move(reply)); }
 
     // Called from inside a wait, as a button callback would be.
     std::function<void()> onWait;
 
-    link::CommType Type() const override { return type_; }
+    base::CommType Type() const override { return type_; }
     void FlushQueues() override { received_.clear(); }
     void Write(std::span<const std::uint8_t> bytes) override {
         requests.emplace_back(bytes.begin(), bytes.end());
@@ -122,7 +122,7 @@ class ScriptedTransport final : public link::ByteTransport {
     }
 
     FakeClock& clock_;
-    link::CommType type_;
+    base::CommType type_;
     std::deque<ScriptedReply> script_;
     std::deque<Arrival> arrivals_; // what the last request still has coming, in time order
     std::vector<std::uint8_t> received_;

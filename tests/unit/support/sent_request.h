@@ -1,6 +1,6 @@
 #pragma once
 // A captured request split into its header fields and data, for checks of what was sent.
-#include "link/byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstdint>
 #include <vector>

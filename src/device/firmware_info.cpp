@@ -1,11 +1,16 @@
-#include "link/device_check.h"
-#include "link/escaped_text.h"
+#include "device/device_check.h"
+#include "base/escaped_text.h"
 #include "link/orders.h"
 
 #include <algorithm>
 #include <string>
 
-namespace korvo::link {
+namespace korvo::device {
+
+// The check is a sequence of the link's own exchanges.
+using namespace korvo::link;
+
+using base::EscapeControlBytes;
 
 namespace {
 
@@ -82,4 +87,4 @@ int ReadFirmwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver&
     return static_cast<int>(link.LastHeader().length);
 }
 
-} // namespace korvo::link
+} // namespace korvo::device

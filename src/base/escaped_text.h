@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvo::link {
+namespace korvo::base {
 
 // What a single byte 0xA0 to 0xFF that is no part of a UTF-8 character becomes.
 enum class StrayBytes {
@@ -23,4 +23,4 @@ enum class StrayBytes {
 
 std::string EscapeControlBytes(std::string_view bytes, StrayBytes stray = StrayBytes::Keep);
 
-} // namespace korvo::link
+} // namespace korvo::base

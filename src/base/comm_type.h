@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-namespace korvo::link {
+namespace korvo::base {
 
 enum class CommType : std::uint16_t { Rs232 = 0, Tcp = 1 };
 
-} // namespace korvo::link
+} // namespace korvo::base

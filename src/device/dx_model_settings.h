@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 
-namespace korvo::link {
+namespace korvo::device {
 
 struct DxModelSettings {
     std::int32_t model = 0;
     // Text box lines 0 to 3; nullptr keeps the line the family set.
-    std::array<const char*, kSensorInfoLines> lines{};
+    std::array<const char*, link::kSensorInfoLines> lines{};
     bool toleranceStepTenth = false;
     bool threeDecimalResult = false;
 };
@@ -19,4 +19,4 @@ struct DxModelSettings {
 // The row of the model code, or the row for a model without information.
 const DxModelSettings& DxModelSettingsFor(std::int32_t model);
 
-} // namespace korvo::link
+} // namespace korvo::device

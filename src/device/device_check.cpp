@@ -1,11 +1,14 @@
-#include "link/device_check.h"
+#include "device/device_check.h"
 
 #include "calib/calibration_transfer.h"
 
 #include <array>
 #include <string>
 
-namespace korvo::link {
+namespace korvo::device {
+
+// The check is a sequence of the link's own exchanges.
+using namespace korvo::link;
 
 namespace {
 
@@ -190,4 +193,4 @@ DeviceCheckResult CheckDevice(DeviceCheckContext& context) {
     return Check(context).Run();
 }
 
-} // namespace korvo::link
+} // namespace korvo::device

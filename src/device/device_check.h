@@ -11,7 +11,13 @@
 #include <string>
 #include <string_view>
 
-namespace korvo::link {
+namespace korvo::device {
+
+using link::DeviceState;
+using link::GetFrameContext;
+using link::GetFrameResult;
+using link::ReceivedCurves;
+using link::SensorLink;
 
 // What the panels do during a check. Every call happens at the point of the sequence where
 // the operator would see it; popups are modal, so the check goes on only after they return.
@@ -106,4 +112,4 @@ Designation ClassifyDesignation(std::string_view firmwareText);
 // Pixel range, video scale and family settings from device.hardwareInfo.
 void ApplyHardwareInfo(DeviceState& device);
 
-} // namespace korvo::link
+} // namespace korvo::device

@@ -1,5 +1,5 @@
-#include "link/device_check.h"
-#include "link/dx_model_settings.h"
+#include "device/device_check.h"
+#include "device/dx_model_settings.h"
 #include "link/orders.h"
 #include "measure/video_x_scale.h"
 #include "params/parameter_frame.h"
@@ -9,7 +9,10 @@
 #include <initializer_list>
 #include <utility>
 
-namespace korvo::link {
+namespace korvo::device {
+
+// The check is a sequence of the link's own exchanges.
+using namespace korvo::link;
 
 namespace {
 
@@ -188,4 +191,4 @@ bool ReadHardwareInfo(SensorLink& link, DeviceState& device, DeviceCheckObserver
     return true;
 }
 
-} // namespace korvo::link
+} // namespace korvo::device

@@ -1,9 +1,9 @@
-#include "link/escaped_text.h"
+#include "base/escaped_text.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace korvo::link {
+namespace korvo::base {
 namespace {
 
 bool IsContinuation(std::uint8_t byte) {
@@ -87,4 +87,4 @@ std::string EscapeControlBytes(std::string_view bytes, StrayBytes stray) {
     return out;
 }
 
-} // namespace korvo::link
+} // namespace korvo::base
