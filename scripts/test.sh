@@ -21,7 +21,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 stage "configure and build" \
     eval 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
           cmake --build build -j "$jobs"'
-stage "test" ctest --test-dir build --output-on-failure -j "$jobs"
+# Most tests wait on a paced simulator or a timer, not on the processor: twice as many at once
+# as there are cores keeps both busy.
+stage "test" ctest --test-dir build --output-on-failure -j "$((jobs * 2))"
 
 # One sanitizer tree: the core's tests (one process, see tests/CMakeLists.txt) and the soak
 # run in short, the panel and korvo-ctl under a fault schedule with the sanitizers watching the
