@@ -1,10 +1,10 @@
 #pragma once
 // What both benchmarks need around the thing they measure: their own korvo-sim and the
 // process's CPU time.
-#include <QElapsedTimer>
+#include "simlaunch/sim_launch.h"
+
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStringList>
 #include <sys/resource.h>
 
@@ -41,30 +41,14 @@ class Sim {
         if (baud > 0) {
             args << "--baud" << QString::number(baud);
         }
-        process_.start(path, args);
-        const QRegularExpression ready(tcp ? "^TCP 127\\.0\\.0\\.1:(\\d+)$" : "^PTY (\\S+)$",
-                                       QRegularExpression::MultilineOption);
-        QByteArray out;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (elapsed.elapsed() < 10000 && process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(200);
-            out += process_.readAllStandardOutput();
-            const auto match = ready.match(QString::fromUtf8(out));
-            if (match.hasMatch()) {
-                where_ = match.captured(1);
-                return true;
-            }
+        const auto address = launch::StartSim(process_, path, args);
+        if (!address) {
+            return false;
         }
-        return false;
+        where_ = tcp ? QString::number(address->port) : address->ptyPath;
+        return true;
     }
-    ~Sim() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+    ~Sim() { launch::StopSim(process_); }
     const QString& where() const { return where_; }
 
   private:

@@ -1,5 +1,7 @@
 #include "soak/sim_child.h"
 
+#include "simlaunch/sim_launch.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,12 +9,6 @@
 #include <utility>
 
 namespace korvo::soak {
-namespace {
-
-constexpr int kReadyWaitMs = 10000;
-constexpr int kStopWaitMs = 5000;
-
-} // namespace
 
 SimChild::SimChild(QString program, QString folder, QStringList args, bool tcp)
     : program_(std::move(program)), folder_(std::move(folder)), args_(std::move(args)), tcp_(tcp) {
@@ -47,30 +43,12 @@ bool SimChild::Start() {
     args << QStringLiteral("--log") << log;
     stopping_ = false;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program_, args);
     sinceStart_.start();
-    return process_.waitForStarted(kReadyWaitMs) && WaitForReadyLine();
-}
-
-bool SimChild::WaitForReadyLine() {
-    const QRegularExpression ready(tcp_ ? QStringLiteral("^TCP [^\\n]*:(\\d+)$")
-                                        : QStringLiteral("^PTY (\\S+)$"),
-                                   QRegularExpression::MultilineOption);
-    QByteArray out;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < kReadyWaitMs && process_.state() == QProcess::Running) {
-        process_.waitForReadyRead(100);
-        out += process_.readAllStandardOutput();
-        const auto match = ready.match(QString::fromUtf8(out));
-        if (match.hasMatch()) {
-            if (tcp_) {
-                port_ = match.captured(1).toInt();
-            }
-            return true;
-        }
+    const auto address = launch::StartSim(process_, program_, args);
+    if (address && tcp_) {
+        port_ = address->port;
     }
-    return false;
+    return address.has_value();
 }
 
 void SimChild::Stop() {
@@ -78,11 +56,7 @@ void SimChild::Stop() {
         return;
     }
     stopping_ = true;
-    process_.terminate();
-    if (!process_.waitForFinished(kStopWaitMs)) {
-        process_.kill();
-        process_.waitForFinished(kStopWaitMs);
-    }
+    launch::StopSim(process_);
 }
 
 void SimChild::ReadLog(LogFile& log, std::vector<InjectedFault>& into) {

@@ -49,7 +49,6 @@ class SimChild {
         QByteArray partial;
     };
     void ReadLog(LogFile& log, std::vector<InjectedFault>& into);
-    bool WaitForReadyLine();
 
     QString program_;
     QString folder_;

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/popups.h"
 #include "params/app_settings.h"
+#include "simlaunch/sim_launch.h"
 #include "ui/panel_set.h"
 
 #include <QCoreApplication>
@@ -44,41 +45,16 @@ class SimProcess {
         if (!logFile.isEmpty()) {
             all << QStringLiteral("--log") << logFile;
         }
-        process_.setProgram(SimPath());
-        process_.setArguments(all);
-        process_.start();
-        if (!process_.waitForStarted(5000)) {
+        const auto address = launch::StartSim(process_, SimPath(), all);
+        if (!address) {
             return false;
         }
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            if (process_.canReadLine() || process_.waitForReadyRead(100)) {
-                while (process_.canReadLine()) {
-                    const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
-                    if (line.startsWith(QStringLiteral("TCP "))) {
-                        tcpPort_ = line.section(QLatin1Char(':'), -1).toInt();
-                    } else if (line.startsWith(QStringLiteral("PTY "))) {
-                        ptyPath_ = line.mid(4);
-                    }
-                }
-                if (tcpPort_ > 0 || !ptyPath_.isEmpty()) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        tcpPort_ = address->port;
+        ptyPath_ = address->ptyPath;
+        return true;
     }
 
-    void Stop() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(3000)) {
-                process_.kill();
-                process_.waitForFinished(3000);
-            }
-        }
-    }
+    void Stop() { launch::StopSim(process_, 3000); }
 
     int tcpPort() const { return tcpPort_; }
     const QString& ptyPath() const { return ptyPath_; }

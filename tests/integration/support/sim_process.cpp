@@ -1,5 +1,7 @@
 #include "support/sim_process.h"
 
+#include "simlaunch/sim_launch.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <csignal>
@@ -8,7 +10,6 @@
 namespace korvo::testing {
 
 namespace {
-constexpr int kStartTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 10000;
 } // namespace
 
@@ -18,27 +19,12 @@ std::unique_ptr<SimProcess> SimProcess::Start(LinkKind kind, const QStringList& 
     QStringList args =
         kind == LinkKind::Tcp ? QStringList{"--tcp", "127.0.0.1:0"} : QStringList{"--pty"};
     args += extra;
-    sim->process_.start(KORVO_SIM_PATH, args);
-    if (!sim->process_.waitForStarted(kStartTimeoutMs)) {
+    const auto address = launch::StartSim(sim->process_, KORVO_SIM_PATH, args, &sim->output_);
+    if (!address) {
         return nullptr;
     }
-    const QRegularExpression ready(kind == LinkKind::Tcp ? "^TCP (\\S+:\\d+)$" : "^PTY (\\S+)$",
-                                   QRegularExpression::MultilineOption);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < kStartTimeoutMs) {
-        sim->output_ += sim->process_.readAllStandardOutput();
-        const auto match = ready.match(QString::fromUtf8(sim->output_));
-        if (match.hasMatch()) {
-            sim->where_ = match.captured(1);
-            return sim;
-        }
-        if (sim->process_.state() == QProcess::NotRunning) {
-            break;
-        }
-        sim->process_.waitForReadyRead(200);
-    }
-    return nullptr;
+    sim->where_ = kind == LinkKind::Tcp ? address->hostPort : address->ptyPath;
+    return sim;
 }
 
 SimProcess::~SimProcess() {
@@ -50,13 +36,7 @@ QStringList SimProcess::CtlLinkArgs() const {
 }
 
 int SimProcess::Stop() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(kStopTimeoutMs)) {
-            process_.kill();
-            process_.waitForFinished(kStopTimeoutMs);
-        }
-    }
+    launch::StopSim(process_, kStopTimeoutMs);
     output_ += process_.readAllStandardOutput();
     const QRegularExpression overlaps("^overlaps: (\\d+)$", QRegularExpression::MultilineOption);
     const auto match = overlaps.match(QString::fromUtf8(output_));
