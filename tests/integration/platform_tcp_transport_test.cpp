@@ -50,10 +50,19 @@ class TcpTransportTest : public ::testing::Test {
         peer_->flush();
     }
 
+    // The link over this transport, set up as the panel sets it up for a TCP server.
+    korvo::link::SensorLink& TcpLink() {
+        link_.Attach(&transport_);
+        link_.SetCommType(korvo::base::CommType::Tcp);
+        return link_;
+    }
+
     QTcpServer server_;
     QTcpSocket* peer_ = nullptr;
     TcpTransport transport_;
     StatusText status_;
+    korvo::link::SteadyClock clock_;
+    korvo::link::SensorLink link_{clock_};
 };
 
 TEST_F(TcpTransportTest, ConnectsAndReportsIt) {
@@ -189,10 +198,7 @@ TEST_F(TcpTransportTest, AnExchangeOverTheLinkWakesOnTheReply) {
         peer_->write(reinterpret_cast<const char*>(reply.data()),
                      static_cast<qint64>(reply.size()));
     });
-    korvo::link::SteadyClock clock;
-    korvo::link::SensorLink link(clock);
-    link.Attach(&transport_);
-    link.SetCommType(korvo::base::CommType::Tcp);
+    korvo::link::SensorLink& link = TcpLink();
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Ok);
@@ -210,10 +216,7 @@ TEST_F(TcpTransportTest, AServerCloseDuringTheExchangeEndsTheWaitAtOnce) {
         peer_->readAll();
         peer_->disconnectFromHost();
     });
-    korvo::link::SteadyClock clock;
-    korvo::link::SensorLink link(clock);
-    link.Attach(&transport_);
-    link.SetCommType(korvo::base::CommType::Tcp);
+    korvo::link::SensorLink& link = TcpLink();
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
