@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the demo need (run as root).
 set -euo pipefail
-packages=(qt6-base-dev libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev qt6-tools-dev qt6-svg-dev
+packages=(qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-svg-dev
           cmake ninja-build g++ libgtest-dev xvfb xauth socat imagemagick fonts-dejavu-core
           clang libclang-rt-14-dev libmosquitto-dev mosquitto mosquitto-clients
           lintian desktop-file-utils dpkg-dev)

@@ -1,7 +1,7 @@
 #include "calib/calibration_transfer.h"
 
-#include "calib/xflash.h"
 #include "base/byte_order.h"
+#include "calib/xflash.h"
 #include "link/link_wording.h"
 #include "link/orders.h"
 

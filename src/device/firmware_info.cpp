@@ -1,5 +1,5 @@
-#include "device/device_check.h"
 #include "base/escaped_text.h"
+#include "device/device_check.h"
 #include "link/orders.h"
 
 #include <algorithm>

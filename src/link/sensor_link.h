@@ -1,9 +1,9 @@
 #pragma once
 // The request/reply frame layer over one ByteTransport: one exchange at a time, bounded waits,
 // and the reason for every failure left in StatusText.
+#include "base/comm_type.h"
 #include "link/byte_transport.h"
 #include "link/clock.h"
-#include "base/comm_type.h"
 #include "link/failure_cause.h"
 #include "link/frame_trace.h"
 #include "link/link_result.h"

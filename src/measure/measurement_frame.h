@@ -1,9 +1,9 @@
 #pragma once
 // The 60-byte reply to a measurement request, kept as received; the named fields are views.
+#include "base/byte_order.h"
+
 #include <array>
 #include <cstdint>
-
-#include "base/byte_order.h"
 
 namespace korvo::measure {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Reply to order 9 param 0: 128 MASTER samples, then 128 SLAVE samples, unsigned 16-bit each.
+#include "base/byte_order.h"
+
 #include <array>
 #include <cstdint>
-
-#include "base/byte_order.h"
 
 namespace korvo::measure {
 

@@ -1,8 +1,8 @@
 #include "params/parameter_frame.h"
 
-#include <algorithm>
-
 #include "base/byte_order.h"
+
+#include <algorithm>
 
 namespace korvo::params {
 namespace {
@@ -41,8 +41,7 @@ std::size_t BlockOffset(Sensor sensor) {
     return sensor == Sensor::Master ? kMasterBlockOffset : kSlaveBlockOffset;
 }
 
-std::uint32_t ReadField(const ParameterFrame::Bytes& bytes, std::size_t offset,
-                        std::size_t width) {
+std::uint32_t ReadField(const ParameterFrame::Bytes& bytes, std::size_t offset, std::size_t width) {
     return width == 2 ? ReadU16(&bytes[offset]) : ReadU32(&bytes[offset]);
 }
 
@@ -57,9 +56,13 @@ void WriteField(ParameterFrame::Bytes& bytes, std::size_t offset, std::size_t wi
 
 } // namespace
 
-const FieldLayout& LayoutOf(CommonField field) { return kCommon[static_cast<std::size_t>(field)]; }
+const FieldLayout& LayoutOf(CommonField field) {
+    return kCommon[static_cast<std::size_t>(field)];
+}
 
-const FieldLayout& LayoutOf(SensorField field) { return kSensor[static_cast<std::size_t>(field)]; }
+const FieldLayout& LayoutOf(SensorField field) {
+    return kSensor[static_cast<std::size_t>(field)];
+}
 
 ParameterFrame ParameterFrame::StartValues() {
     ParameterFrame frame;

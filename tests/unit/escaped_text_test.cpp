@@ -1,6 +1,6 @@
+#include "base/escaped_text.h"
 #include "calib/calibration_file.h"
 #include "device/device_check.h"
-#include "base/escaped_text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -80,6 +80,9 @@ TEST(ReferenceVideo, ADamagedFileIsRefusedNamingTheLine) {
     const std::string shortBlock = "MASTER 2048 64";
     const std::string noPixels = "MASTER 0 128";
     const std::string otherPixels = "SLAVE 4096 128";
+    // Quoted bytes reach a status line or a terminal: none of them as it stands.
+    const std::string escapeSequence = "\x1B[31m\xE9";
+    const std::string hostileVersion = "KORVO-REFERENCE-VIDEO \x1B]2;x\x07";
     const std::vector<Case> cases{
         {"empty file", "", "line 1: not a reference video file"},
         {"another kind of file", Edited(0, &other), "line 1: not a reference video file"},
@@ -93,6 +96,10 @@ TEST(ReferenceVideo, ADamagedFileIsRefusedNamingTheLine) {
          "line 8: \"12a\" is not a video value from 0 to 65535"},
         {"a value beyond 16 bits", Edited(200, &big),
          "line 201: \"65536\" is not a video value from 0 to 65535"},
+        {"control bytes in a value", Edited(9, &escapeSequence),
+         "line 10: \"\\x1B[31m\\xE9\" is not a video value from 0 to 65535"},
+        {"control bytes in the version", Edited(0, &hostileVersion),
+         "line 1: version \"\\x1B]2;x\\x07\" is not known (expected 1)"},
         {"a negative value", Edited(2, &negative),
          "line 3: \"-1\" is not a video value from 0 to 65535"},
         {"an empty line among the values", Edited(50, &empty),

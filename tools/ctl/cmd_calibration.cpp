@@ -1,9 +1,9 @@
 // calib read and calib write: calibration records and linearisation tables in the XFLASH.
+#include "base/escaped_text.h"
 #include "calib/calibration_file.h"
 #include "calib/calibration_transfer.h"
 #include "ctl_commands.h"
 #include "frame_text.h"
-#include "base/escaped_text.h"
 
 #include <iostream>
 

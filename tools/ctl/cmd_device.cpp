@@ -1,9 +1,9 @@
 // echo, info, teach, reset and baud: the device check and the short orders.
+#include "base/escaped_text.h"
 #include "ctl_commands.h"
+#include "device/device_check.h"
 #include "frame_text.h"
 #include "link/commands.h"
-#include "device/device_check.h"
-#include "base/escaped_text.h"
 
 #include <algorithm>
 #include <iostream>
@@ -74,7 +74,7 @@ int RunInfo(Session& s) {
     CheckReport report(s);
     const auto pause = [&s](double seconds) { s.Pause(seconds); };
     device::DeviceCheckContext context{s.Link(), s.device, s.masterRecord, s.slaveRecord,
-                                     s.frame,  s.curves, report,         pause};
+                                       s.frame,  s.curves, report,         pause};
     const device::DeviceCheckResult result = device::CheckDevice(context);
     PrintCheckFindings(s, result, report.frameReceived);
     return ExitFor(result.Accepted());

@@ -1,6 +1,6 @@
 // diff: two parameter sets, each from RAM, EEPROM or a parameter file, field by field.
-#include "ctl_commands.h"
 #include "base/escaped_text.h"
+#include "ctl_commands.h"
 #include "link/parameter_transfer.h"
 #include "params/parameter_diff.h"
 #include "params/parameter_file.h"

@@ -1,7 +1,7 @@
 // get and send: the parameter set between the sensor and a parameter file.
+#include "base/escaped_text.h"
 #include "ctl_commands.h"
 #include "frame_text.h"
-#include "base/escaped_text.h"
 #include "link/parameter_transfer.h"
 #include "params/parameter_file.h"
 

@@ -1,8 +1,8 @@
 // stats and convert: a recorder file from disk, no sensor needed. The header carries no
 // tolerance limits (only the setpoint, and that only in relative mode), so the limits for
 // counting and for Cp and Cpk are given on the command line.
-#include "ctl_commands.h"
 #include "base/escaped_text.h"
+#include "ctl_commands.h"
 #include "measure/process_stats.h"
 #include "measure/statistics_figures.h"
 #include "params/unit_conversion.h"

@@ -87,7 +87,7 @@ device::DeviceCheckResult Monitor::CheckDevice() {
     CheckLines lines(s_);
     const auto pause = [this](double seconds) { s_.Pause(seconds); };
     device::DeviceCheckContext context{s_.Link(), s_.device, s_.masterRecord, s_.slaveRecord,
-                                     s_.frame,  s_.curves, lines,           pause};
+                                       s_.frame,  s_.curves, lines,           pause};
     return device::CheckDevice(context);
 }
 

@@ -1,7 +1,7 @@
 #include "sim/sim_device.h"
 
-#include "link/baud_rate.h"
 #include "base/byte_order.h"
+#include "link/baud_rate.h"
 #include "link/device_state.h"
 #include "link/orders.h"
 #include "sim/line_reading.h"
