@@ -29,6 +29,36 @@ namespace korvo::app {
 
 inline constexpr int kDefaultServiceCode = 6284;
 
+// What the panel keeps of one sensor of the pair.
+struct SensorState {
+    calib::CalibrationRecord record = calib::CalibrationRecord::StartValues();
+    calib::LinearisationTable table{};
+    // Cursor 3 of the sensor's evaluation graph: the teach pixel of its page.
+    measure::TeachMarker teachMarker;
+    // The automatic threshold curve as received, and the fixed threshold line.
+    measure::VideoCurve autoCurve{};
+    measure::VideoCurve fixedLine{};
+    // The automatic threshold as displayed and its stored copy: the slider preview rewrites the
+    // copy, a save puts it back on display before the sensor reports its new curve.
+    measure::VideoCurve autoDisplay{};
+    measure::VideoCurve autoStored{};
+};
+
+// One value for each sensor of the pair, reached by the sensor.
+template <typename T> struct PerSensor {
+    std::array<T, 2> bySensor{};
+
+    T& operator[](params::Sensor sensor) { return bySensor[static_cast<std::size_t>(sensor)]; }
+    const T& operator[](params::Sensor sensor) const {
+        return bySensor[static_cast<std::size_t>(sensor)];
+    }
+};
+
+// The sensor a MASTER/SLAVE flag of a control or a view names.
+constexpr params::Sensor SensorOf(bool master) {
+    return master ? params::Sensor::Master : params::Sensor::Slave;
+}
+
 struct AppState {
     link::SteadyClock clock;
     link::SensorLink link{clock};
@@ -38,10 +68,6 @@ struct AppState {
     params::ParameterFrame frame = params::ParameterFrame::StartValues();
     measure::MeasurementFrame measurement;
     measure::VideoFrame video;
-    calib::CalibrationRecord masterRecord = calib::CalibrationRecord::StartValues();
-    calib::CalibrationRecord slaveRecord = calib::CalibrationRecord::StartValues();
-    calib::LinearisationTable masterTable{};
-    calib::LinearisationTable slaveTable{};
 
     bool touchMode = false;
     bool videoRequested = false;
@@ -67,21 +93,8 @@ struct AppState {
 
     // Range, limits and strip-chart range of the evaluation, from the frame and the records.
     measure::EvalContext eval;
-    // Cursor 3 of each evaluation graph: the teach pixel of the sensor page.
-    measure::TeachMarker masterTeachMarker;
-    measure::TeachMarker slaveTeachMarker;
-
-    // Automatic threshold curves as received, and the fixed threshold lines, per sensor.
-    measure::VideoCurve masterAutoCurve{};
-    measure::VideoCurve slaveAutoCurve{};
-    measure::VideoCurve masterFixedLine{};
-    measure::VideoCurve slaveFixedLine{};
-    // The automatic threshold as displayed and its stored copy: the slider preview rewrites the
-    // copy, a save puts it back on display before the sensor reports its new curve.
-    measure::VideoCurve masterAutoDisplay{};
-    measure::VideoCurve masterAutoStored{};
-    measure::VideoCurve slaveAutoDisplay{};
-    measure::VideoCurve slaveAutoStored{};
+    // What the panel keeps of MASTER and of SLAVE: sensors[params::Sensor::Master], ...
+    PerSensor<SensorState> sensors;
 
     // What the touch layout's views read, filled once per touch measurement cycle.
     touch::TouchResultSet touchResults;

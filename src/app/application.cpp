@@ -142,10 +142,10 @@ void Application::InitialiseApplication() {
     for (const params::Sensor sensor : {params::Sensor::Master, params::Sensor::Slave}) {
         const auto curves = measure::SensorVideoCurves::StartUp(state_.frame, sensor);
         const bool master = sensor == params::Sensor::Master;
-        (master ? state_.masterFixedLine : state_.slaveFixedLine) = curves.fixedLine;
-        (master ? state_.masterAutoCurve : state_.slaveAutoCurve) = curves.autoCurves.received;
-        (master ? state_.masterAutoDisplay : state_.slaveAutoDisplay) = curves.autoCurves.display;
-        (master ? state_.masterAutoStored : state_.slaveAutoStored) = curves.autoCurves.stored;
+        state_.sensors[SensorOf(master)].fixedLine = curves.fixedLine;
+        state_.sensors[SensorOf(master)].autoCurve = curves.autoCurves.received;
+        state_.sensors[SensorOf(master)].autoDisplay = curves.autoCurves.display;
+        state_.sensors[SensorOf(master)].autoStored = curves.autoCurves.stored;
     }
     ShowIdleStripCharts(*context_);
 }

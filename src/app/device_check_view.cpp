@@ -135,13 +135,14 @@ void PauseWithoutUserInput(double seconds) {
 int CheckDevice(AppContext& context) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
+    link::ReceivedCurves curves{s.sensors[params::Sensor::Master].autoCurve,
+                                s.sensors[params::Sensor::Slave].autoCurve};
     PanelDeviceCheckObserver observer(context, curves);
     device::DeviceCheckContext check{
         s.link,
         s.device,
-        s.masterRecord,
-        s.slaveRecord,
+        s.sensors[params::Sensor::Master].record,
+        s.sensors[params::Sensor::Slave].record,
         s.frame,
         curves,
         observer,

@@ -167,7 +167,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
                  valid ? QDir::toNativeSeparators(path)
                        : QStringLiteral("No valid calib.-file selected!"));
         QCOMPARE(s.calibFileValid, master ? valid : true);
-        const auto& table = master ? s.masterTable : s.slaveTable;
+        const auto& table = s.sensors[korvo::app::SensorOf(master)].table;
         QCOMPARE(table[1], static_cast<std::uint16_t>(valid ? 8 : 0));
         if (valid) {
             QSpinBox* a = master ? page().numMasterCalibValueA : page().numSlaveCalibValueA;
@@ -186,7 +186,8 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         page().numMasterCalibValueA->setValue(4242);
         page().numMasterSlope->setValue(1.0);
         page().numSlaveRangeUm->setValue(7000);
-        const std::int32_t slaveOffset = app_.state().slaveRecord.OffsetUm();
+        const std::int32_t slaveOffset =
+            app_.state().sensors[korvo::params::Sensor::Slave].record.OffsetUm();
         page().numSlaveOffsetUm->setValue(slaveOffset + 55); // not taken by the write
         Mark();
         Click(page().BTNWriteCalibXF);
@@ -200,7 +201,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(app_.mainStatus(), QStringLiteral("Read XFLASH-ADDR: 0x1100 ... Bytes OK: 56"));
         QCOMPARE(page().numMasterCalibValueA->value(), 4242);
         QCOMPARE(page().numMasterSlope->value(), 1.0);
-        QCOMPARE(app_.state().masterRecord.SlopeQ14(), 16384u);
+        QCOMPARE(app_.state().sensors[korvo::params::Sensor::Master].record.SlopeQ14(), 16384u);
         QCOMPARE(page().numSlaveRangeUm->value(), 7000);
         QCOMPARE(page().numSlaveOffsetUm->value(), slaveOffset);
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
@@ -210,12 +211,12 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(StartOverTcp());
         ToggleEditMode();
         page().numMasterCalibValueA->setValue(31);
-        const auto master = app_.state().masterRecord;
+        const auto master = app_.state().sensors[korvo::params::Sensor::Master].record;
         sim_.Stop();
         Click(page().BTNReadCalibXF);
         QVERIFY(!app_.mainStatus().startsWith(QStringLiteral("Read XFLASH")));
         QCOMPARE(page().numMasterCalibValueA->value(), 31);
-        QVERIFY(app_.state().masterRecord == master);
+        QVERIFY(app_.state().sensors[korvo::params::Sensor::Master].record == master);
     }
 
     void tableWriteReachesTheXFlash_data() {
@@ -254,8 +255,11 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         const QByteArray pages2to5 = dump.mid(0x400, 2048);
         const QByteArray pages6to9 = dump.mid(0xC00, 2048);
         if (simArgs.isEmpty()) {
-            QCOMPARE(pages2to5, TableBytes(app_.state().masterTable, 0, 1024));
-            QCOMPARE(pages6to9, TableBytes(app_.state().slaveTable, 1024, 1024));
+            QCOMPARE(
+                pages2to5,
+                TableBytes(app_.state().sensors[korvo::params::Sensor::Master].table, 0, 1024));
+            QCOMPARE(pages6to9, TableBytes(app_.state().sensors[korvo::params::Sensor::Slave].table,
+                                           1024, 1024));
         } else {
             // Erased, never written: what a rerun of the write starts from.
             QCOMPARE(pages2to5, QByteArray(2048, '\xFF'));

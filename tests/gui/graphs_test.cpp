@@ -208,7 +208,7 @@ class GraphsTest : public QObject {
         QVERIFY(Contains(rects, {1360.0, 0.0, 2640.0, 0.35, korvo::measure::kGreen}));
         QVERIFY(graph->teachMarkerShown());
         QCOMPARE(graph->teachMarker()->x, 2000.0);
-        QCOMPARE(state().masterTeachMarker.position->x, 2000.0);
+        QCOMPARE(state().sensors[Sensor::Master].teachMarker.position->x, 2000.0);
         // What the operator sees: band green at the bottom, the red bar above it on the right.
         graph->resize(395, 62);
         QCOMPARE(PaintedAt(graph, 1800.0, 0.1), QColor(0x00, 0xFF, 0x00));
@@ -286,8 +286,8 @@ class GraphsTest : public QObject {
     void videoTransferDrawsTheSelectedThreshold() {
         QFETCH(int, mode);
         state().device.videoFullScale = 256;
-        state().masterFixedLine = korvo::measure::FixedThresholdLine(25, 256);
-        state().masterAutoCurve = Ramp(30);
+        state().sensors[Sensor::Master].fixedLine = korvo::measure::FixedThresholdLine(25, 256);
+        state().sensors[Sensor::Master].autoCurve = Ramp(30);
         for (std::size_t i = 0; i < 128; ++i) {
             korvo::WriteU16(&state().video.bytes()[2 * i], static_cast<std::uint16_t>(200 - i));
         }
@@ -319,13 +319,13 @@ class GraphsTest : public QObject {
         for (std::size_t i = 0; i < 128; ++i) {
             korvo::WriteU16(&state().video.bytes()[2 * i], 200);
         }
-        state().masterAutoDisplay = Ramp(10);
+        state().sensors[Sensor::Master].autoDisplay = Ramp(10);
         auto* slider = panels().Para1Panel().SLIDEVideoTHD_A;
         panels().Para1Panel().DROPvthdmodeA->setCurrentIndex(1);
         slider->setValue(49);
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Right);
-        QTRY_COMPARE(state().masterAutoStored[0], std::uint16_t{100});
+        QTRY_COMPARE(state().sensors[Sensor::Master].autoStored[0], std::uint16_t{100});
 
         const auto& plot = panels().PANEL().GRAPHVideoMaster->plot();
         QCOMPARE(plot.traces.size(), std::size_t{3});
@@ -334,15 +334,15 @@ class GraphsTest : public QObject {
         QCOMPARE(plot.traces[1].points[5].y, 15.0);
         QCOMPARE(plot.traces[2].weight, korvo::measure::LineWeight::Thin);
         QCOMPARE(plot.traces[2].points[5].y, 100.0);
-        QCOMPARE(state().masterAutoStored[0], std::uint16_t{100});
+        QCOMPARE(state().sensors[Sensor::Master].autoStored[0], std::uint16_t{100});
         // The x scale is the sensor's own.
         QCOMPARE(plot.traces[0].points[1].x, state().device.videoXPositions[1]);
     }
 
     void saveAnsweredYesSendsThePercentAndShowsTheNewCurve() {
         state().device.videoFullScale = 256;
-        state().masterAutoStored = Ramp(40);
-        state().masterAutoDisplay = Ramp(90);
+        state().sensors[Sensor::Master].autoStored = Ramp(40);
+        state().sensors[Sensor::Master].autoDisplay = Ramp(90);
         auto& page = panels().Para1Panel();
         page.DROPvthdmodeA->setCurrentIndex(1);
         page.SLIDEVideoTHD_A->blockSignals(true);
@@ -370,9 +370,9 @@ class GraphsTest : public QObject {
         QCOMPARE(int{fetch.order}, 9);
         QCOMPARE(int{fetch.param}, 4);
         QCOMPARE(state().frame.Get(Sensor::Master, SensorField::VideoThdAuto), 37u);
-        QCOMPARE(state().masterAutoDisplay[0], std::uint16_t{70});
+        QCOMPARE(state().sensors[Sensor::Master].autoDisplay[0], std::uint16_t{70});
         // The stored copy keeps the curve it had.
-        QCOMPARE(state().masterAutoStored[0], std::uint16_t{40});
+        QCOMPARE(state().sensors[Sensor::Master].autoStored[0], std::uint16_t{40});
         const auto& plot = panels().PANEL().GRAPHVideoMaster->plot();
         QCOMPARE(plot.traces.at(1).points[127].y, 197.0);
         QVERIFY(!panels().PANEL().GRAPHVideoMaster->isHidden());

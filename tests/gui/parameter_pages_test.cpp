@@ -212,13 +212,13 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
         calib.numSlaveCalibValueC->setValue(65535);
         calib.numMasterSlope->setValue(3.0);
         korvo::app::ReadPages(context());
-        QCOMPARE(state().masterRecord.CalibValueA(), -70000);
-        QCOMPARE(state().masterRecord.RangeUm(), 8000);
-        QCOMPARE(state().slaveRecord.OffsetUm(), -250);
-        QCOMPARE(state().slaveRecord.CalibValueC(), std::uint16_t{65535});
-        QCOMPARE(state().masterRecord.SlopeQ14(), 25600u);
+        QCOMPARE(state().sensors[Sensor::Master].record.CalibValueA(), -70000);
+        QCOMPARE(state().sensors[Sensor::Master].record.RangeUm(), 8000);
+        QCOMPARE(state().sensors[Sensor::Slave].record.OffsetUm(), -250);
+        QCOMPARE(state().sensors[Sensor::Slave].record.CalibValueC(), std::uint16_t{65535});
+        QCOMPARE(state().sensors[Sensor::Master].record.SlopeQ14(), 25600u);
 
-        state().masterRecord.SetOffsetUm(-1500);
+        state().sensors[Sensor::Master].record.SetOffsetUm(-1500);
         korvo::app::ShowFrame(context());
         QCOMPARE(calib.numMasterSlope->value(), 1.5625);
         QCOMPARE(calib.numMasterOffsetUm->value(), -1500);
@@ -350,7 +350,7 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
     }
 
     void evaluationSelectorSetsTheChartRange() {
-        state().slaveRecord.SetRangeUm(6400);
+        state().sensors[Sensor::Slave].record.SetRangeUm(6400);
         Choose(panels().Para0Panel().DropEvalMode, 0);
         QCOMPARE(state().eval.ChartMaxMm, 7);
         QCOMPARE(state().eval.ChartMinMm, 0);
@@ -379,9 +379,9 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
         auto* field = panels().Para2Panel().NEDITeachB;
         field->setValue(1234);
         emit field->editingFinished();
-        QVERIFY(state().slaveTeachMarker.position.has_value());
-        QCOMPARE(state().slaveTeachMarker.position->x, 1234.0);
-        QCOMPARE(state().slaveTeachMarker.position->y, 1.0);
+        QVERIFY(state().sensors[Sensor::Slave].teachMarker.position.has_value());
+        QCOMPARE(state().sensors[Sensor::Slave].teachMarker.position->x, 1234.0);
+        QCOMPARE(state().sensors[Sensor::Slave].teachMarker.position->y, 1.0);
     }
 
     void fixedSliderSetsAFlatThresholdLine() {
@@ -390,8 +390,8 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
         slider->setValue(49);
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Right);
-        QTRY_COMPARE(state().masterFixedLine[0], std::uint16_t{128});
-        QCOMPARE(state().masterFixedLine[127], std::uint16_t{128});
+        QTRY_COMPARE(state().sensors[Sensor::Master].fixedLine[0], std::uint16_t{128});
+        QCOMPARE(state().sensors[Sensor::Master].fixedLine[127], std::uint16_t{128});
         QVERIFY(panels().PANEL().STRIPChart->isHidden());
         // Moving the slider changes nothing in the frame.
         QCOMPARE(state().frame.Get(Sensor::Master, SensorField::VideoThdFix), 25u);
@@ -413,8 +413,8 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
         const auto sent = korvo::testing::DecodeRequest(transport.requests[0]);
         QCOMPARE(int{sent.order}, 9);
         QCOMPARE(int{sent.param}, 5);
-        QCOMPARE(state().slaveFixedLine[0], std::uint16_t{10});
-        QCOMPARE(state().slaveFixedLine[127], std::uint16_t{137});
+        QCOMPARE(state().sensors[Sensor::Slave].fixedLine[0], std::uint16_t{10});
+        QCOMPARE(state().sensors[Sensor::Slave].fixedLine[127], std::uint16_t{137});
     }
 
     void sliderPressInFixSendsNothing() {

@@ -122,11 +122,17 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
                     "Setpoint-Value [\xB5m]:\t" +
                     QByteArray::number(setpoint) + "\r\n";
         expected += "Slope-MA [\xB5m/pix]:\t" +
-                    QByteArray::number(s.masterRecord.SlopeQ14() / 1024.0) + "\r\n";
-        expected += "Slope-SL [\xB5m/pix]:\t" +
-                    QByteArray::number(s.slaveRecord.SlopeQ14() / 1024.0) + "\r\n";
-        expected += "Range-Master [\xB5m]:\t" + QByteArray::number(s.masterRecord.RangeUm()) +
-                    "\r\nRange-Slave [\xB5m]:\t" + QByteArray::number(s.slaveRecord.RangeUm()) +
+                    QByteArray::number(s.sensors[korvo::params::Sensor::Master].record.SlopeQ14() /
+                                       1024.0) +
+                    "\r\n";
+        expected +=
+            "Slope-SL [\xB5m/pix]:\t" +
+            QByteArray::number(s.sensors[korvo::params::Sensor::Slave].record.SlopeQ14() / 1024.0) +
+            "\r\n";
+        expected += "Range-Master [\xB5m]:\t" +
+                    QByteArray::number(s.sensors[korvo::params::Sensor::Master].record.RangeUm()) +
+                    "\r\nRange-Slave [\xB5m]:\t" +
+                    QByteArray::number(s.sensors[korvo::params::Sensor::Slave].record.RangeUm()) +
                     "\r\n";
         expected += "MA[\xB5m]\tSL[\xB5m]\tVAL[\xB5m]\tMA-E\tSL-E\tMA-PIX\tSL-PIX\tVAL-PIX\r\n";
         // The object rests: every frame of the transfer, and so every row, is the last one.

@@ -429,8 +429,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(graph->accessibleDescription().contains(
             QStringLiteral("threshold line at %1 of %2").arg(level).arg(fullScale)));
         // A slider preview goes on from the line shown.
-        const auto& display =
-            master ? app_.state().masterAutoDisplay : app_.state().slaveAutoDisplay;
+        const auto& display = app_.state().sensors[korvo::app::SensorOf(master)].autoDisplay;
         QCOMPARE(double(display[64]), level);
     }
 

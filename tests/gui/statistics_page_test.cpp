@@ -205,7 +205,8 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
         korvo::recorder::RecorderHeaderValues values{"03-05-2015", "14:07:59", 0.5, 3};
         std::string bytes = korvo::recorder::BuildRecorderHeader(
             korvo::recorder::RecorderHeaderVariant::Main, values, app_.state().frame,
-            app_.state().masterRecord, app_.state().slaveRecord);
+            app_.state().sensors[korvo::params::Sensor::Master].record,
+            app_.state().sensors[korvo::params::Sensor::Slave].record);
         for (const char* row : {"1\t2\t10000\t0\t0\t1\t2\t3\r\n", "1\t2\t10200\t0\t0\t1\t2\t3\r\n",
                                 "1\t2\t10400\t0\t0\t1\t2\t3\r\n"}) {
             bytes += row;

@@ -111,10 +111,10 @@ class TouchRecorderTest : public QObject {
         s.recorderFile = QDir::toNativeSeparators(file("touch.dat"));
         s.frame.Set(korvo::params::CommonField::MeasurementMode, 1);
         s.frame.Set(korvo::params::CommonField::SetpointUm, 2500);
-        s.masterRecord.SetSlopeQ14(16384);
-        s.masterRecord.SetRangeUm(12000);
-        s.slaveRecord.SetSlopeQ14(1600);
-        s.slaveRecord.SetRangeUm(-5);
+        s.sensors[korvo::params::Sensor::Master].record.SetSlopeQ14(16384);
+        s.sensors[korvo::params::Sensor::Master].record.SetRangeUm(12000);
+        s.sensors[korvo::params::Sensor::Slave].record.SetSlopeQ14(1600);
+        s.sensors[korvo::params::Sensor::Slave].record.SetRangeUm(-5);
         korvo::test::MeasurementFields m;
         m.value28Um = static_cast<std::uint32_t>(-1234);
         m.value32Um = 5678;

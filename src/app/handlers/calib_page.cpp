@@ -148,11 +148,13 @@ void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
 void WriteRecords(AppContext& context, calib::SequenceOutcome& outcome) {
     AppState& s = context.state;
     platform::PauseKeepingUiAlive(calib::kXFlashStepPauseSeconds);
-    TakeFields(CalibRecordControls(context.panels, Sensor::Master), s.masterRecord, true);
-    TakeFields(CalibRecordControls(context.panels, Sensor::Slave), s.slaveRecord, false);
-    outcome =
-        calib::WriteCalibrationRecords(s.link, s.masterRecord, s.slaveRecord,
-                                       [&context](std::string_view t) { ShowMain(context, t); });
+    TakeFields(CalibRecordControls(context.panels, Sensor::Master),
+               s.sensors[Sensor::Master].record, true);
+    TakeFields(CalibRecordControls(context.panels, Sensor::Slave), s.sensors[Sensor::Slave].record,
+               false);
+    outcome = calib::WriteCalibrationRecords(
+        s.link, s.sensors[Sensor::Master].record, s.sensors[Sensor::Slave].record,
+        [&context](std::string_view t) { ShowMain(context, t); });
     ShowMain(context, s.link.Status().str());
 }
 
@@ -165,8 +167,8 @@ bool WriteTables(AppContext& context, calib::SequenceOutcome& outcome) {
         return false;
     }
     // The tables as they stand now are written, whatever happens to the page meanwhile.
-    const calib::LinearisationTable master = s.masterTable;
-    const calib::LinearisationTable slave = s.slaveTable;
+    const calib::LinearisationTable master = s.sensors[Sensor::Master].table;
+    const calib::LinearisationTable slave = s.sensors[Sensor::Slave].table;
     outcome = calib::WriteLinearisationTables(
         s.link, master, slave, [](double seconds) { platform::PauseKeepingUiAlive(seconds); },
         [&context](std::string_view t) { ShowMain(context, t); });
@@ -202,7 +204,8 @@ void WriteCalibration(AppContext& context) {
 
 void ReadRecords(AppContext& context) {
     AppState& s = context.state;
-    if (Succeeded(calib::ReadCalibrationRecords(s.link, s.masterRecord, s.slaveRecord))) {
+    if (Succeeded(calib::ReadCalibrationRecords(s.link, s.sensors[Sensor::Master].record,
+                                                s.sensors[Sensor::Slave].record))) {
         ShowCalibrationRecords(context);
     }
     ShowMain(context, s.link.Status().str());
@@ -239,8 +242,8 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
     spec.confirmLabel = QStringLiteral("Load");
     const auto chosen = context.popups.ChooseLoadFile(spec);
 
-    calib::CalibrationRecord& record = master ? s.masterRecord : s.slaveRecord;
-    calib::LinearisationTable& table = master ? s.masterTable : s.slaveTable;
+    calib::CalibrationRecord& record = s.sensors[SensorOf(master)].record;
+    calib::LinearisationTable& table = s.sensors[SensorOf(master)].table;
     std::string reason;
     const int result =
         chosen ? calib::ReadCalibrationFile(std::filesystem::path(chosen->toStdWString()), record,

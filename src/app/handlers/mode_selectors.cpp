@@ -44,8 +44,7 @@ void SetMarkerShown(measure::TeachMarker& marker, std::optional<bool> shown) {
 }
 
 void MoveTeachMarker(AppContext& context, Sensor sensor, const QSpinBox* field) {
-    measure::TeachMarker& marker =
-        sensor == Sensor::Master ? context.state.masterTeachMarker : context.state.slaveTeachMarker;
+    measure::TeachMarker& marker = context.state.sensors[sensor].teachMarker;
     marker.position = measure::PlotPoint{static_cast<double>(field->value()), 1.0};
     ShowTeachMarkers(context);
 }
@@ -66,7 +65,7 @@ void PreviewThreshold(AppContext& context, Sensor sensor) {
                              measure::ScaleCurve(measure::VideoOf(s.video, sensor), percent));
         return;
     }
-    (sensor == Sensor::Master ? s.masterFixedLine : s.slaveFixedLine) =
+    s.sensors[sensor].fixedLine =
         measure::FixedThresholdLine(percent, static_cast<std::uint32_t>(s.device.videoFullScale));
     RedrawVideoWithFixedLine(context, sensor);
 }
@@ -80,7 +79,8 @@ void FetchSensorCurve(AppContext& context, Sensor sensor) {
         return;
     }
     const LinkOperationScope busy(context.access);
-    link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
+    link::ReceivedCurves curves{s.sensors[Sensor::Master].autoCurve,
+                                s.sensors[Sensor::Slave].autoCurve};
     const auto kind =
         sensor == Sensor::Master ? link::VideoKind::MasterCurve : link::VideoKind::SlaveCurve;
     const link::LinkResult result = link::RequestVideo(s.link, kind, s.video, curves);
@@ -88,12 +88,12 @@ void FetchSensorCurve(AppContext& context, Sensor sensor) {
     if (!Succeeded(result)) {
         return;
     }
-    s.masterAutoCurve = curves.master;
-    s.slaveAutoCurve = curves.slave;
+    s.sensors[Sensor::Master].autoCurve = curves.master;
+    s.sensors[Sensor::Slave].autoCurve = curves.slave;
     if (sensor == Sensor::Master) {
-        s.masterFixedLine = curves.master;
+        s.sensors[Sensor::Master].fixedLine = curves.master;
     } else {
-        s.slaveFixedLine = curves.slave;
+        s.sensors[Sensor::Slave].fixedLine = curves.slave;
     }
 }
 
@@ -127,13 +127,13 @@ void CC_DropEvalMode(AppContext& context, int event) {
     });
 
     const params::TeachMarkers markers = params::TeachMarkersForSelector(mode);
-    SetMarkerShown(s.masterTeachMarker, markers.masterShown);
-    SetMarkerShown(s.slaveTeachMarker, markers.slaveShown);
+    SetMarkerShown(s.sensors[Sensor::Master].teachMarker, markers.masterShown);
+    SetMarkerShown(s.sensors[Sensor::Slave].teachMarker, markers.slaveShown);
     ShowTeachMarkers(context);
 
     const params::ChartRange range = params::ChartRangeForEvalSelector(
-        mode, static_cast<int>(GraphType(context)), s.masterRecord.RangeUm(),
-        s.slaveRecord.RangeUm(), {s.eval.ChartMaxMm, s.eval.ChartMinMm});
+        mode, static_cast<int>(GraphType(context)), s.sensors[Sensor::Master].record.RangeUm(),
+        s.sensors[Sensor::Slave].record.RangeUm(), {s.eval.ChartMaxMm, s.eval.ChartMinMm});
     s.eval.ChartMaxMm = range.maxMm;
     s.eval.ChartMinMm = range.minMm;
 

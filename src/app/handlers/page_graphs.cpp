@@ -20,17 +20,16 @@ struct AutoCurvesOf {
 
 AutoCurvesOf AutoCurves(AppState& s, Sensor sensor) {
     if (sensor == Sensor::Master) {
-        return {s.masterAutoDisplay, s.masterAutoStored};
+        return {s.sensors[Sensor::Master].autoDisplay, s.sensors[Sensor::Master].autoStored};
     }
-    return {s.slaveAutoDisplay, s.slaveAutoStored};
+    return {s.sensors[Sensor::Slave].autoDisplay, s.sensors[Sensor::Slave].autoStored};
 }
 
 } // namespace
 
 void RedrawVideoWithFixedLine(AppContext& context, Sensor sensor) {
     const AppState& s = context.state;
-    PlotSensorVideo(context, sensor,
-                    sensor == Sensor::Master ? s.masterFixedLine : s.slaveFixedLine);
+    PlotSensorVideo(context, sensor, s.sensors[sensor].fixedLine);
 }
 
 void PreviewAutoThreshold(AppContext& context, Sensor sensor,
@@ -69,10 +68,10 @@ void ShowTeachMarkers(AppContext& context) {
     const AppState& s = context.state;
     auto& main = context.panels.PANEL();
     auto& touch = context.panels.TSDPANEL();
-    main.GRAPHEvalMaster->SetTeachMarker(s.masterTeachMarker);
-    touch.GRAPHposMaster->SetTeachMarker(s.masterTeachMarker);
-    main.GRAPHEvalSlave->SetTeachMarker(s.slaveTeachMarker);
-    touch.GRAPHposSlave->SetTeachMarker(s.slaveTeachMarker);
+    main.GRAPHEvalMaster->SetTeachMarker(s.sensors[Sensor::Master].teachMarker);
+    touch.GRAPHposMaster->SetTeachMarker(s.sensors[Sensor::Master].teachMarker);
+    main.GRAPHEvalSlave->SetTeachMarker(s.sensors[Sensor::Slave].teachMarker);
+    touch.GRAPHposSlave->SetTeachMarker(s.sensors[Sensor::Slave].teachMarker);
 }
 
 } // namespace korvo::app

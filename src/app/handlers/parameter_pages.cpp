@@ -122,13 +122,15 @@ void ShowRecord(const RecordControls& c, const calib::CalibrationRecord& record)
 
 void ShowRecords(AppContext& context) {
     const AppState& s = context.state;
-    ShowRecord(CalibRecordControls(context.panels, Sensor::Master), s.masterRecord);
-    ShowRecord(CalibRecordControls(context.panels, Sensor::Slave), s.slaveRecord);
-    ShowMm(context.panels.TouchCalibPanel().NDISPoffset, s.masterRecord.OffsetUm() / 1000.0);
+    ShowRecord(CalibRecordControls(context.panels, Sensor::Master),
+               s.sensors[Sensor::Master].record);
+    ShowRecord(CalibRecordControls(context.panels, Sensor::Slave), s.sensors[Sensor::Slave].record);
+    ShowMm(context.panels.TouchCalibPanel().NDISPoffset,
+           s.sensors[Sensor::Master].record.OffsetUm() / 1000.0);
 }
 
 measure::VideoCurve& FixedLineOf(AppState& s, Sensor sensor) {
-    return sensor == Sensor::Master ? s.masterFixedLine : s.slaveFixedLine;
+    return s.sensors[sensor].fixedLine;
 }
 
 // The threshold field shows the value the mode uses; saving a threshold exists only in AUTO.
@@ -164,9 +166,11 @@ void UpdateEvaluation(AppContext& context) {
     AppState& s = context.state;
     const std::uint32_t evalMode = s.frame.Get(CommonField::EvalMode);
     ShowMainModeLabel(context.panels, ModeLabelSlot::EvalMode,
-                      measure::UpdateEvalRange(s.eval, evalMode, s.masterRecord, s.slaveRecord));
-    const measure::LimitsUpdate limits = measure::UpdateLimits(
-        s.eval, evalMode, s.frame, s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+                      measure::UpdateEvalRange(s.eval, evalMode, s.sensors[Sensor::Master].record,
+                                               s.sensors[Sensor::Slave].record));
+    const measure::LimitsUpdate limits =
+        measure::UpdateLimits(s.eval, evalMode, s.frame, s.measurement.HwToleranceWord(),
+                              s.sensors[Sensor::Master].record, s.sensors[Sensor::Slave].record);
     SetToleranceInputsUsable(DesktopControls(context.panels), limits.toleranceInputsUsable);
     SetToleranceInputsUsable(TouchControls(context.panels), limits.toleranceInputsUsable);
 }
@@ -181,8 +185,8 @@ void ReadPages(AppContext& context) {
     ReadSensorPage(in.master, Sensor::Master, s.frame);
     ReadSensorPage(in.slave, Sensor::Slave, s.frame);
     // The records' fields are on CalibPanel in either layout.
-    ReadRecord(CalibRecordControls(panels, Sensor::Master), s.masterRecord);
-    ReadRecord(CalibRecordControls(panels, Sensor::Slave), s.slaveRecord);
+    ReadRecord(CalibRecordControls(panels, Sensor::Master), s.sensors[Sensor::Master].record);
+    ReadRecord(CalibRecordControls(panels, Sensor::Slave), s.sensors[Sensor::Slave].record);
 
     UpdateEvaluation(context);
     // Only the desktop teach inputs follow here; the touch pages and the setpoint-mode

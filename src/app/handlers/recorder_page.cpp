@@ -99,7 +99,8 @@ void StartRecording(AppContext& context) {
     }
     recorder::RecorderFileWriter writer(output.target);
     if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, MainHeaderValues(context),
-                             s.frame, s.masterRecord, s.slaveRecord)) {
+                             s.frame, s.sensors[params::Sensor::Master].record,
+                             s.sensors[params::Sensor::Slave].record)) {
         ShowStatus(context, HeaderNotWrittenText(s.recorderFile));
         return;
     }

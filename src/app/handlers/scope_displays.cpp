@@ -94,21 +94,22 @@ void ShowChartControls(AppContext& context, bool shown) {
 void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView& view) {
     AppState& s = context.state;
     auto& main = context.panels.PANEL();
-    ShowEvalGraph(*main.GRAPHEvalMaster, view.master, s.masterTeachMarker);
-    ShowEvalGraph(*main.GRAPHEvalSlave, view.slave, s.slaveTeachMarker);
+    ShowEvalGraph(*main.GRAPHEvalMaster, view.master, s.sensors[Sensor::Master].teachMarker);
+    ShowEvalGraph(*main.GRAPHEvalSlave, view.slave, s.sensors[Sensor::Slave].teachMarker);
 }
 
 void KeepTeachMarkers(AppContext& context, const measure::MeasurementView& view) {
     AppState& s = context.state;
-    KeepTeachMarker(s.masterTeachMarker, view.master.teachMarker);
-    KeepTeachMarker(s.slaveTeachMarker, view.slave.teachMarker);
+    KeepTeachMarker(s.sensors[Sensor::Master].teachMarker, view.master.teachMarker);
+    KeepTeachMarker(s.sensors[Sensor::Slave].teachMarker, view.slave.teachMarker);
 }
 
 void UpdateStripChart(AppContext& context) {
     AppState& s = context.state;
     const measure::ChartSample sample = measure::SampleOf(s.frame, s.measurement);
     measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
-                               s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+                               s.measurement.HwToleranceWord(), s.sensors[Sensor::Master].record,
+                               s.sensors[Sensor::Slave].record);
     s.chartTimes.Push(QDateTime::currentMSecsSinceEpoch());
     context.displays.main.chartValueUm = sample.measValueUm;
     context.displays.mainPacer.Request();
@@ -119,7 +120,8 @@ void UpdateTouchStripChart(AppContext& context) {
     const std::uint32_t analogOut = s.frame.Get(params::CommonField::AnalogOutMode);
     const measure::ChartSample sample = touch::ChartSampleOf(s.touchResults, analogOut);
     measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
-                               s.measurement.HwToleranceWord(), s.masterRecord, s.slaveRecord);
+                               s.measurement.HwToleranceWord(), s.sensors[Sensor::Master].record,
+                               s.sensors[Sensor::Slave].record);
     s.chartTimes.Push(QDateTime::currentMSecsSinceEpoch());
     context.displays.touch.chartValueUm = sample.measValueUm;
     context.displays.touchPacer.Request();
@@ -159,8 +161,8 @@ void PlotVideoGraphs(AppContext& context, VideoTarget target) {
         const std::uint32_t mode =
             ReadIndex(ControlsInUse(s.touchMode, context.panels).Of(sensor).videoThdMode);
         measure::SensorVideoCurves curves;
-        curves.fixedLine = master ? s.masterFixedLine : s.slaveFixedLine;
-        curves.autoCurves.received = master ? s.masterAutoCurve : s.slaveAutoCurve;
+        curves.fixedLine = s.sensors[SensorOf(master)].fixedLine;
+        curves.autoCurves.received = s.sensors[SensorOf(master)].autoCurve;
         const measure::VideoCurve& threshold = measure::TransferThreshold(mode, curves);
         VideoGraphOf(context, target, sensor)
             ->ShowPlot(

@@ -11,10 +11,13 @@ void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
     AppState& s = context.state;
     // A curve fetched with the frame is displayed and becomes the stored copy as well.
     if (result.masterCurve == link::CurveFetch::Received) {
-        s.masterAutoCurve = s.masterAutoDisplay = s.masterAutoStored = curves.master;
+        s.sensors[params::Sensor::Master].autoCurve =
+            s.sensors[params::Sensor::Master].autoDisplay =
+                s.sensors[params::Sensor::Master].autoStored = curves.master;
     }
     if (result.slaveCurve == link::CurveFetch::Received) {
-        s.slaveAutoCurve = s.slaveAutoDisplay = s.slaveAutoStored = curves.slave;
+        s.sensors[params::Sensor::Slave].autoCurve = s.sensors[params::Sensor::Slave].autoDisplay =
+            s.sensors[params::Sensor::Slave].autoStored = curves.slave;
     }
     if (result.showFrame) {
         ShowFrame(context);
@@ -25,7 +28,8 @@ void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
 void GetFrame(AppContext& context, params::ParameterSource source) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
+    link::ReceivedCurves curves{s.sensors[params::Sensor::Master].autoCurve,
+                                s.sensors[params::Sensor::Slave].autoCurve};
     const link::GetFrameContext loop{context.access.transferState(),
                                      context.access.requests().Pending(link::Request::Teach)};
     const link::GetFrameResult result = link::GetFrame(s.link, source, s.frame, curves, loop);

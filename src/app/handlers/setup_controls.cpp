@@ -63,11 +63,11 @@ void Teach(AppContext& context, int event, Sensor sensor) {
 void RedrawVideoGraph(AppContext& context, Sensor sensor, std::uint32_t mode) {
     AppState& s = context.state;
     const bool master = sensor == Sensor::Master;
-    measure::VideoCurve& display = master ? s.masterAutoDisplay : s.slaveAutoDisplay;
-    measure::VideoCurve& stored = master ? s.masterAutoStored : s.slaveAutoStored;
+    measure::VideoCurve& display = s.sensors[SensorOf(master)].autoDisplay;
+    measure::VideoCurve& stored = s.sensors[SensorOf(master)].autoStored;
     measure::SensorVideoCurves curves{
-        .fixedLine = master ? s.masterFixedLine : s.slaveFixedLine,
-        .autoCurves = {.received = master ? s.masterAutoCurve : s.slaveAutoCurve,
+        .fixedLine = s.sensors[SensorOf(master)].fixedLine,
+        .autoCurves = {.received = s.sensors[SensorOf(master)].autoCurve,
                        .display = display,
                        .stored = stored},
     };

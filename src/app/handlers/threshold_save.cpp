@@ -78,8 +78,8 @@ void SaveVideoThreshold(AppContext& context, Sensor sensor) {
         return;
     }
     const bool master = sensor == Sensor::Master;
-    measure::VideoCurve& display = master ? s.masterAutoDisplay : s.slaveAutoDisplay;
-    display = master ? s.masterAutoStored : s.slaveAutoStored;
+    measure::VideoCurve& display = s.sensors[SensorOf(master)].autoDisplay;
+    display = s.sensors[SensorOf(master)].autoStored;
 
     const auto percent = static_cast<std::uint16_t>(
         ControlsInUse(s.touchMode, context.panels).Of(sensor).threshold->value());
@@ -93,12 +93,13 @@ void SaveVideoThreshold(AppContext& context, Sensor sensor) {
     // The sensor needs a moment to settle its new threshold before it reports the curve.
     platform::PauseKeepingUiAlive(how.settleSeconds);
 
-    link::ReceivedCurves curves{s.masterAutoCurve, s.slaveAutoCurve};
+    link::ReceivedCurves curves{s.sensors[Sensor::Master].autoCurve,
+                                s.sensors[Sensor::Slave].autoCurve};
     if (!Succeeded(link::RequestVideo(s.link, how.curveKind, s.video, curves))) {
         return;
     }
-    s.masterAutoCurve = curves.master;
-    s.slaveAutoCurve = curves.slave;
+    s.sensors[Sensor::Master].autoCurve = curves.master;
+    s.sensors[Sensor::Slave].autoCurve = curves.slave;
     display = master ? curves.master : curves.slave;
     PlotSensorVideo(context, sensor, display);
 }

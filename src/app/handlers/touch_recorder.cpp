@@ -82,7 +82,7 @@ bool WriteTouchHeader(AppContext& context, recorder::RecorderFileWriter& writer)
     return writer.AppendHeader(
         recorder::RecorderHeaderVariant::Touch,
         RecorderHeaderValuesNow(TouchRecordingOf(context).timeIncrementSeconds, 0), s.frame,
-        s.masterRecord, s.slaveRecord);
+        s.sensors[params::Sensor::Master].record, s.sensors[params::Sensor::Slave].record);
 }
 
 QString CountsText(const TouchRecording& recording) {
