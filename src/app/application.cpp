@@ -141,11 +141,11 @@ void Application::InitialiseApplication() {
     // The threshold lines start flat at the frame's percentages of the start full scale.
     for (const params::Sensor sensor : {params::Sensor::Master, params::Sensor::Slave}) {
         const auto curves = measure::SensorVideoCurves::StartUp(state_.frame, sensor);
-        const bool master = sensor == params::Sensor::Master;
-        state_.sensors[SensorOf(master)].fixedLine = curves.fixedLine;
-        state_.sensors[SensorOf(master)].autoCurve = curves.autoCurves.received;
-        state_.sensors[SensorOf(master)].autoDisplay = curves.autoCurves.display;
-        state_.sensors[SensorOf(master)].autoStored = curves.autoCurves.stored;
+        SensorState& own = state_.sensors[sensor];
+        own.fixedLine = curves.fixedLine;
+        own.autoCurve = curves.autoCurves.received;
+        own.autoDisplay = curves.autoCurves.display;
+        own.autoStored = curves.autoCurves.stored;
     }
     ShowIdleStripCharts(*context_);
 }

@@ -242,8 +242,9 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
     spec.confirmLabel = QStringLiteral("Load");
     const auto chosen = context.popups.ChooseLoadFile(spec);
 
-    calib::CalibrationRecord& record = s.sensors[SensorOf(master)].record;
-    calib::LinearisationTable& table = s.sensors[SensorOf(master)].table;
+    const Sensor sensor = SensorOf(master);
+    calib::CalibrationRecord& record = s.sensors[sensor].record;
+    calib::LinearisationTable& table = s.sensors[sensor].table;
     std::string reason;
     const int result =
         chosen ? calib::ReadCalibrationFile(std::filesystem::path(chosen->toStdWString()), record,
@@ -252,8 +253,7 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
     QLineEdit* box = context.panels.CalibPanel().textCalibFile;
     if (result == 1) {
         box->setText(QDir::toNativeSeparators(*chosen));
-        ShowLoadedValues(
-            CalibRecordControls(context.panels, master ? Sensor::Master : Sensor::Slave), record);
+        ShowLoadedValues(CalibRecordControls(context.panels, sensor), record);
     } else {
         box->setText(QString::fromLatin1(kNoValidFile));
         if (chosen && !reason.empty()) {

@@ -9,23 +9,7 @@
 #include "ui/graphs/video_graph.h"
 
 namespace korvo::app {
-namespace {
-
 using params::Sensor;
-
-struct AutoCurvesOf {
-    measure::VideoCurve& display;
-    measure::VideoCurve& stored;
-};
-
-AutoCurvesOf AutoCurves(AppState& s, Sensor sensor) {
-    if (sensor == Sensor::Master) {
-        return {s.sensors[Sensor::Master].autoDisplay, s.sensors[Sensor::Master].autoStored};
-    }
-    return {s.sensors[Sensor::Slave].autoDisplay, s.sensors[Sensor::Slave].autoStored};
-}
-
-} // namespace
 
 void RedrawVideoWithFixedLine(AppContext& context, Sensor sensor) {
     const AppState& s = context.state;
@@ -35,11 +19,11 @@ void RedrawVideoWithFixedLine(AppContext& context, Sensor sensor) {
 void PreviewAutoThreshold(AppContext& context, Sensor sensor,
                           const measure::VideoCurve& storedCopy) {
     AppState& s = context.state;
-    const AutoCurvesOf curves = AutoCurves(s, sensor);
-    curves.stored = storedCopy;
+    SensorState& own = s.sensors[sensor];
+    own.autoStored = storedCopy;
     const measure::VideoPlot plot = measure::PlotVideoWithAutoPreview(
-        measure::VideoOf(s.video, sensor), curves.display, curves.stored, s.device.videoXPositions,
-        static_cast<std::uint32_t>(s.device.videoFullScale));
+        measure::VideoOf(s.video, sensor), own.autoDisplay, own.autoStored,
+        s.device.videoXPositions, static_cast<std::uint32_t>(s.device.videoFullScale));
     VideoGraphInUse(context, sensor)
         ->ShowPlot(plot, {0.0, s.device.videoAxisMaxPixels},
                    QString::fromLatin1(sensor == Sensor::Master ? "MASTER" : "SLAVE") +

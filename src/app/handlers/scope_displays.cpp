@@ -157,12 +157,11 @@ void PlotVideoGraphs(AppContext& context, VideoTarget target) {
     const ui::AxisRange x = TransferVideoAxis(target);
     const measure::VideoXScale scale = measure::FixedVideoXScale();
     for (Sensor sensor : {Sensor::Master, Sensor::Slave}) {
-        const bool master = sensor == Sensor::Master;
         const std::uint32_t mode =
             ReadIndex(ControlsInUse(s.touchMode, context.panels).Of(sensor).videoThdMode);
         measure::SensorVideoCurves curves;
-        curves.fixedLine = s.sensors[SensorOf(master)].fixedLine;
-        curves.autoCurves.received = s.sensors[SensorOf(master)].autoCurve;
+        curves.fixedLine = s.sensors[sensor].fixedLine;
+        curves.autoCurves.received = s.sensors[sensor].autoCurve;
         const measure::VideoCurve& threshold = measure::TransferThreshold(mode, curves);
         VideoGraphOf(context, target, sensor)
             ->ShowPlot(

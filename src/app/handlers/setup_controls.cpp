@@ -62,14 +62,12 @@ void Teach(AppContext& context, int event, Sensor sensor) {
 // device's full scale; the slider preview and a save go on from the same curve.
 void RedrawVideoGraph(AppContext& context, Sensor sensor, std::uint32_t mode) {
     AppState& s = context.state;
-    const bool master = sensor == Sensor::Master;
-    measure::VideoCurve& display = s.sensors[SensorOf(master)].autoDisplay;
-    measure::VideoCurve& stored = s.sensors[SensorOf(master)].autoStored;
+    SensorState& own = s.sensors[sensor];
+    measure::VideoCurve& display = own.autoDisplay;
+    measure::VideoCurve& stored = own.autoStored;
     measure::SensorVideoCurves curves{
-        .fixedLine = s.sensors[SensorOf(master)].fixedLine,
-        .autoCurves = {.received = s.sensors[SensorOf(master)].autoCurve,
-                       .display = display,
-                       .stored = stored},
+        .fixedLine = own.fixedLine,
+        .autoCurves = {.received = own.autoCurve, .display = display, .stored = stored},
     };
     if (mode == 1) {
         curves.autoCurves.LevelStartLine(s.frame.Get(sensor, SensorField::VideoThdAuto),

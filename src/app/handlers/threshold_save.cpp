@@ -77,9 +77,8 @@ void SaveVideoThreshold(AppContext& context, Sensor sensor) {
         !LinkFree(context)) {
         return;
     }
-    const bool master = sensor == Sensor::Master;
-    measure::VideoCurve& display = s.sensors[SensorOf(master)].autoDisplay;
-    display = s.sensors[SensorOf(master)].autoStored;
+    SensorState& own = s.sensors[sensor];
+    own.autoDisplay = own.autoStored;
 
     const auto percent = static_cast<std::uint16_t>(
         ControlsInUse(s.touchMode, context.panels).Of(sensor).threshold->value());
@@ -100,8 +99,8 @@ void SaveVideoThreshold(AppContext& context, Sensor sensor) {
     }
     s.sensors[Sensor::Master].autoCurve = curves.master;
     s.sensors[Sensor::Slave].autoCurve = curves.slave;
-    display = master ? curves.master : curves.slave;
-    PlotSensorVideo(context, sensor, display);
+    own.autoDisplay = own.autoCurve;
+    PlotSensorVideo(context, sensor, own.autoDisplay);
 }
 
 } // namespace
