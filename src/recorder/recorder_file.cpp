@@ -98,13 +98,19 @@ bool RecorderFileWriter::AppendHeader(RecorderHeaderVariant variant,
                                       const params::ParameterFrame& frame,
                                       const calib::CalibrationRecord& master,
                                       const calib::CalibrationRecord& slave) {
+    const std::string header = BuildRecorderHeader(variant, values, frame, master, slave);
+    if (file_) {
+        if (file_->Append(header)) {
+            return true;
+        }
+        file_->Discard(); // closed: later pieces fail instead of going to the name
+        return false;
+    }
     const bool newFile = params::ExamineOutputPath(path_).kind == params::OutputPathKind::NewName;
-    if (Append(BuildRecorderHeader(variant, values, frame, master, slave))) {
+    if (params::AppendToFile(path_, header)) {
         return true;
     }
-    if (file_) {
-        file_->Discard(); // closed: later pieces fail instead of going to the name
-    } else if (newFile) {
+    if (newFile) {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
