@@ -29,9 +29,7 @@ FileReadResult ReadFileBounded(const std::filesystem::path& path, std::size_t ma
         return Unreadable(ec.value());
     }
     if (status.type() != std::filesystem::file_type::regular) {
-        const std::string_view kind = DescribeOutputPathKind(ExamineOutputPath(path).kind);
-        return {
-            FileReadStatus::Unreadable, {}, "it is " + std::string(kind) + ", not a regular file"};
+        return {FileReadStatus::Unreadable, {}, NotRegularFileText(ExamineOutputPath(path).kind)};
     }
     // The size first: a file of gigabytes is refused without reading it into memory.
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -1,7 +1,5 @@
 #include "params/output_file.h"
 
-#include "base/escaped_text.h"
-
 #include <cerrno>
 #include <system_error>
 
@@ -15,10 +13,7 @@ OutputFileOpening Refused(const std::filesystem::path& path, OutputPathKind kind
 }
 
 OutputFileOpening Failed(const std::filesystem::path& path, int error) {
-    return {std::nullopt,
-            "cannot write to " + base::EscapeControlBytes(path.string()) + ": " +
-                std::generic_category().message(error),
-            false};
+    return {std::nullopt, CannotWriteText(path, std::generic_category().message(error)), false};
 }
 
 } // namespace

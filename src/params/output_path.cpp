@@ -88,9 +88,16 @@ std::string_view DescribeOutputPathKind(OutputPathKind kind) {
     return "something that cannot be examined";
 }
 
+std::string NotRegularFileText(OutputPathKind kind) {
+    return "it is " + std::string(DescribeOutputPathKind(kind)) + ", not a regular file";
+}
+
+std::string CannotWriteText(const fs::path& path, std::string_view why) {
+    return "cannot write to " + base::EscapeControlBytes(path.string()) + ": " + std::string(why);
+}
+
 std::string RefusedOutputText(const fs::path& path, OutputPathKind kind) {
-    return "cannot write to " + base::EscapeControlBytes(path.string()) + ": it is " +
-           std::string(DescribeOutputPathKind(kind)) + ", not a regular file";
+    return CannotWriteText(path, NotRegularFileText(kind));
 }
 
 bool RemoveOutputFile(const OutputPath& output) {

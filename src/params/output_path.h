@@ -42,8 +42,13 @@ OutputPathKind OutputPathKindOf(std::filesystem::file_type type);
 // "a folder", "a FIFO (named pipe)", ... what stands at a refused name.
 std::string_view DescribeOutputPathKind(OutputPathKind kind);
 
-// "cannot write to PATH: it is a folder, not a regular file", with the path's control bytes
-// escaped.
+// "it is a folder, not a regular file": why a name that stands for no regular file is refused.
+std::string NotRegularFileText(OutputPathKind kind);
+
+// "cannot write to PATH: WHY", with the path's control bytes escaped.
+std::string CannotWriteText(const std::filesystem::path& path, std::string_view why);
+
+// "cannot write to PATH: it is a folder, not a regular file".
 std::string RefusedOutputText(const std::filesystem::path& path, OutputPathKind kind);
 
 // Removes the regular file found at an output name, so that the next write starts a new file.

@@ -118,7 +118,7 @@ int RunConvert(Session& s, const std::string& path, const std::string& out) {
     // The CSV replaces what stands at OUT: never the recording it is made from.
     std::error_code ec;
     if (std::filesystem::equivalent(path, output->target, ec)) {
-        s.Note("cannot write to " + base::EscapeControlBytes(out) + ": it is the recorder file");
+        s.Note(params::CannotWriteText(out, "it is the recorder file"));
         s.Status().Set("CSV file not written!");
         return kExitFailed;
     }
@@ -128,7 +128,7 @@ int RunConvert(Session& s, const std::string& path, const std::string& out) {
     }
     std::error_code why;
     if (!recorder::WriteRecorderCsv(output->target, *contents, why)) {
-        s.Note("cannot write to " + base::EscapeControlBytes(out) + ": " + why.message());
+        s.Note(params::CannotWriteText(out, why.message()));
         s.Status().Set("CSV file not written!");
         return kExitFailed;
     }
