@@ -87,4 +87,10 @@ std::string EscapeControlBytes(std::string_view bytes, StrayBytes stray) {
     return out;
 }
 
+std::string QuotedFileWord(std::string_view word, std::size_t maxShown) {
+    const bool cut = word.size() > maxShown;
+    return "\"" + EscapeControlBytes(word.substr(0, maxShown), StrayBytes::Escape) +
+           (cut ? "...\"" : "\"");
+}
+
 } // namespace korvo::base

@@ -7,6 +7,7 @@
 // (C1 controls for a Latin-1 console). Everything else, printable ASCII, UTF-8 characters and
 // single Windows-1252 bytes such as the micro sign 0xB5, stays byte for byte, unless the caller
 // asks for such stray bytes to be escaped too.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,10 @@ enum class StrayBytes {
 };
 
 std::string EscapeControlBytes(std::string_view bytes, StrayBytes stray = StrayBytes::Keep);
+
+// A word of a file whose format is ASCII (a number, a marker), quoted for a message: every byte
+// that is no printable ASCII or UTF-8 character escaped (StrayBytes::Escape), and a word longer
+// than `maxShown` bytes cut with "..." inside the quotes: "\"12a\"", "\"7\\xE900\"".
+std::string QuotedFileWord(std::string_view word, std::size_t maxShown = std::string_view::npos);
 
 } // namespace korvo::base

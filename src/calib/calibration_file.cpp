@@ -68,9 +68,7 @@ bool Matches(std::string_view word, std::string_view marker) {
 
 // A word of the file in a reason. Markers and values are ASCII by the format, so any byte that
 // is no UTF-8 character is written as an escape, as a control is: a terminal shows each one.
-std::string Quoted(std::string_view word) {
-    return "\"" + base::EscapeControlBytes(word, base::StrayBytes::Escape) + "\"";
-}
+using base::QuotedFileWord;
 
 class CalibrationParser {
   public:
@@ -103,7 +101,7 @@ class CalibrationParser {
             return fault_.empty() ? "no \"[XFLASH]\" marker" : fault_;
         }
         if (!Matches(second->text, kTableMarker)) {
-            return "line " + std::to_string(second->line) + ": " + Quoted(second->text) +
+            return "line " + std::to_string(second->line) + ": " + QuotedFileWord(second->text) +
                    " where \"[XFLASH]\" belongs";
         }
         return ReadTable(count);
@@ -148,7 +146,7 @@ class CalibrationParser {
         }
         const auto number = params::ParseDecimalInteger(value->text);
         if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-            fault_ = where + Quoted(value->text) + " is not an integer";
+            fault_ = where + QuotedFileWord(value->text) + " is not an integer";
             return std::nullopt;
         }
         words_.MarkLine();
@@ -192,7 +190,7 @@ class CalibrationParser {
             const auto number = params::ParseDecimalInteger(word->text);
             if (!number || *number < 0 || *number > 0xFFFF) {
                 return "line " + std::to_string(word->line) + ": table value " +
-                       Quoted(word->text) + " is not an integer from 0 to 65535";
+                       QuotedFileWord(word->text) + " is not an integer from 0 to 65535";
             }
             values[i] = static_cast<std::uint16_t>(*number);
         }

@@ -71,12 +71,6 @@ class Reader {
     }
 
   private:
-    // A word of the file in a message: the format is ASCII, so any other byte is shown escaped
-    // and none reaches a status line or a terminal as it is.
-    static std::string Quoted(std::string_view word) {
-        return base::EscapeControlBytes(word, base::StrayBytes::Escape);
-    }
-
     bool Fail(std::size_t index, const std::string& why) {
         error_ = "line " + std::to_string(index + 1) + ": " + why;
         return false;
@@ -90,8 +84,10 @@ class Reader {
             return Fail(0, "not a reference video file (it must begin with \"" + expected + "\")");
         }
         if (words[1] != std::to_string(kReferenceVideoVersion)) {
-            return Fail(0, "version \"" + Quoted(words[1]) + "\" is not known (expected " +
-                               std::to_string(kReferenceVideoVersion) + ")");
+            // Words of the file are quoted escaped: none reaches a status line as it stands.
+            return Fail(0, "version " + base::QuotedFileWord(words[1]) +
+                               " is not known (expected " + std::to_string(kReferenceVideoVersion) +
+                               ")");
         }
         next_ = 1;
         return true;
@@ -122,8 +118,8 @@ class Reader {
             }
             const auto value = Unsigned(lines_[next_], 65535);
             if (!value) {
-                return Fail(next_, "\"" + Quoted(lines_[next_].substr(0, 20)) +
-                                       "\" is not a video value from 0 to 65535");
+                return Fail(next_, base::QuotedFileWord(lines_[next_].substr(0, 20)) +
+                                       " is not a video value from 0 to 65535");
             }
             sample = static_cast<std::uint16_t>(*value);
             ++next_;

@@ -140,10 +140,7 @@ ParameterFileLoad ReadParameterFile(const std::filesystem::path& path, Parameter
 
 std::string DescribeValueFault(const ParameterValueFault& fault) {
     constexpr std::size_t kMaxShown = 24;
-    const std::string_view written = fault.written;
-    const std::string quoted =
-        "\"" + base::EscapeControlBytes(written.substr(0, kMaxShown), base::StrayBytes::Escape) +
-        (written.size() > kMaxShown ? "...\"" : "\"");
+    const std::string quoted = base::QuotedFileWord(fault.written, kMaxShown);
     const char* what = fault.kind == ParameterValueFault::Kind::NotANumber
                            ? " is not a whole number, read as "
                            : " is out of range, read as ";

@@ -72,6 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 
+// The cut counts bytes of the file, before escaping, and shows that it cut.
+TEST(QuotedFileWord, QuotesEscapesAndCutsAtTheLimit) {
+    EXPECT_EQ(QuotedFileWord("12a"), "\"12a\"");
+    EXPECT_EQ(QuotedFileWord(""), "\"\"");
+    EXPECT_EQ(QuotedFileWord("7\xE9\x1B"), "\"7\\xE9\\x1B\"");
+    EXPECT_EQ(QuotedFileWord("abcd", 4), "\"abcd\"");
+    EXPECT_EQ(QuotedFileWord("abcde", 4), "\"abcd...\"");
+    EXPECT_EQ(QuotedFileWord("\x01\x02\x03", 2), "\"\\x01\\x02...\"");
+}
+
 TEST(EscapeControl, FirmwareTextKeepsPrintableBytesAndEscapesTheRest) {
     EXPECT_EQ(device::BuildFirmwareText("KORVO\x1B[31m.V4.05 \x1B]2;pwned\x07"),
               "KORVO\\x1B[31m.V4   \\x1B]2;pwned\\x07");
