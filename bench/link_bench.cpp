@@ -96,12 +96,12 @@ std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double se
     std::unique_ptr<link::ByteTransport> transport;
     if (tcp) {
         auto t = std::make_unique<platform::TcpTransport>();
-        t->ConnectTcp("127.0.0.1", sim.where().toInt(), status);
+        status.Set(t->ConnectTcp("127.0.0.1", sim.where().toInt()).status);
         link.SetCommType(base::CommType::Tcp);
         transport = std::move(t);
     } else {
         auto s = std::make_unique<platform::SerialTransport>();
-        s->OpenSerialDevice(sim.where(), 4, status);
+        status.Set(s->OpenSerialDevice(sim.where(), 4).status);
         transport = std::move(s);
     }
     link.Attach(transport.get());

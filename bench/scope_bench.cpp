@@ -102,7 +102,7 @@ class Panel {
             return false;
         }
         app_ = std::make_unique<app::Application>(dir_.path(), &popups_);
-        if (!app_->Load() || app_->Start() != 1) {
+        if (!app_->Load() || !app_->Start().Ready()) {
             return false;
         }
         app::AppState& state = app_->state();

@@ -37,7 +37,7 @@ bool PanelDriver::Start(const QString& folder, bool tcp, int port, const QString
         return false;
     }
     app_ = std::make_unique<app::Application>(folder, &popups_);
-    return app_->Load() && app_->Start() == 1;
+    return app_->Load() && app_->Start().Ready();
 }
 
 std::uint64_t PanelDriver::LinkFailures() const {

@@ -80,7 +80,6 @@ struct AppState {
 
     // An explicit serial device (USB adapter, pseudo-terminal) instead of the COM number.
     std::string serialDevice;
-    int startupResult = 0;
 
     // Recorder page: the file measured values go to, and whether a recording runs.
     QString recorderFile;

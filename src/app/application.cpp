@@ -150,13 +150,15 @@ void Application::InitialiseApplication() {
     ShowIdleStripCharts(*context_);
 }
 
-int Application::Start() {
+StartupResult Application::Start() {
     InitialiseApplication();
-    int result = link_.OpenConfiguredLink();
-    if (result == 1) {
-        result = CheckDevice(*context_);
+    StartupResult result;
+    result.link = link_.OpenConfiguredLink();
+    if (result.link.opened) {
+        result.check = CheckDevice(*context_);
+        result.outcome =
+            result.check.Accepted() ? StartupOutcome::Ready : StartupOutcome::DeviceRefused;
     }
-    state_.startupResult = result;
     ShowSettingsLoadNote(*context_);
     RefreshModeLabels(*context_);
     // After the device check: a reference fits only the line length it was taken on.
@@ -164,7 +166,7 @@ int Application::Start() {
     RestoreWindow();
     panels_.Widget(ui::PanelId::Para0Panel)->show();
     state_.calibrationEditMode = false;
-    ShowLayout(result);
+    ShowLayout(result.Ready());
     return result;
 }
 
@@ -177,7 +179,7 @@ void Application::RestoreWindow() {
     }
 }
 
-void Application::ShowLayout(int startupResult) {
+void Application::ShowLayout(bool ready) {
     QWidget* main = panels_.Widget(ui::PanelId::PANEL);
     if (state_.touchMode) {
         Ui::TSDPANEL& t = panels_.TSDPANEL();
@@ -185,7 +187,7 @@ void Application::ShowLayout(int startupResult) {
         panels_.Widget(ui::PanelId::TSDPANEL)->show();
         panels_.Widget(ui::PanelId::TSDPANEL)->raise();
         panels_.Widget(ui::PanelId::TouchNumPanel)->show();
-        if (startupResult == 1) {
+        if (ready) {
             t.TTOGG_Num->setChecked(true);
             main->activateWindow();
             t.TTOGG_Num->setFocus();
@@ -196,7 +198,7 @@ void Application::ShowLayout(int startupResult) {
         return;
     }
     main->activateWindow();
-    if (startupResult == 1) {
+    if (ready) {
         panels_.PANEL().BTNStop->setFocus();
     } else {
         panels_.PANEL().TOGGBTNConnect->setChecked(true);

@@ -6,6 +6,7 @@
 #include "app/link_control.h"
 #include "app/paced_displays.h"
 #include "app/popups.h"
+#include "app/startup_result.h"
 #include "app/status_lines.h"
 #include "app/wire_log.h"
 #include "ui/panel_set.h"
@@ -37,8 +38,8 @@ class Application : public QObject {
     // program then ends with -1 before any window shows).
     bool Load();
     // Everything up to the shown window: start values, settings, link, device check, labels.
-    // Returns the start-up result (1 = device accepted).
-    int Start();
+    // Returns how it ended: ready to measure, or why not.
+    StartupResult Start();
 
     // The close sequence of both main windows.
     void CC_PANEL(int event);
@@ -53,7 +54,7 @@ class Application : public QObject {
     void InitialiseApplication();
     void BindHandlers();
     void WatchLinkAccess();
-    void ShowLayout(int startupResult);
+    void ShowLayout(bool ready);
     void RestoreWindow();
 
     AppState state_;

@@ -36,6 +36,28 @@ std::vector<QWidget*> Members(ui::PanelSet& p, ControlSet set) {
     case ControlSet::TouchPageTransfer:
         return {t.BTNRun,  t.BTNStop, t.BTNVideo, t.ButtonReset, t.ButtonTeach,
                 t.BTNSend, t.BTNGet,  t.RBTRam,   t.RBTEeprom,   t.labelIdle};
+    case ControlSet::Connected:
+        return {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet, recorderStart};
+    case ControlSet::LinkButtons:
+        return {m.BTNSend, m.BTNGet, m.BTNVideo, m.BTNRun, m.ButtonTeach,
+                t.BTNSend, t.BTNGet, t.BTNVideo, t.BTNRun, t.ButtonTeach};
+    case ControlSet::AcceptSettings:
+        return {p.ConnectPanel().CBTNAcceptComSetting, p.TouchConnectPanel().CBTNAcceptComSetting};
+    case ControlSet::VideoModeSelectors:
+        return {p.Para1Panel().DROPvthdmodeA, p.Para2Panel().DROPvthdmodeB};
+    case ControlSet::XFlashJob: {
+        Ui::CalibPanel& c = p.CalibPanel();
+        return {c.BTNWriteCalibXF, c.BTNReadCalibXF, c.PICBTNSelectCalibFile, c.BINSWmasterslave};
+    }
+    case ControlSet::RecordingInputs: {
+        Ui::RecorderPanel& r = p.RecorderPanel();
+        return {r.PICBTNrecfile, r.NEDITRecSamples, r.NEDITRecTime, r.CBTNStartRecord};
+    }
+    case ControlSet::TouchRecordingInputs: {
+        Ui::TouchRecorderPanel& r = p.TouchRecorderPanel();
+        return {r.NUMinctimeAdd,   r.NUMinctime,        r.PICBTNinctimeDOWN,
+                r.PICBTNinctimeUP, r.TSD_PICBTNrecfile, r.RBToutfile};
+    }
     }
     return {};
 }

@@ -26,6 +26,20 @@ enum class ControlSet {
     // What the touch recorder page dims and every other touch page brings back: the transfer
     // controls and the idle mark beside them.
     TouchPageTransfer,
+    // What an accepted device brings back on the main window after a connect.
+    Connected,
+    // What a device check dims for a device it refuses and frees for one it accepts: the buttons
+    // that talk to the sensor, on both main windows.
+    LinkButtons,
+    // Accepting the connection settings, on both connection boxes: usable once they changed.
+    AcceptSettings,
+    // The video threshold mode selectors, for firmware without video modes.
+    VideoModeSelectors,
+    // What an XFLASH job dims while it holds the link: nothing may change the tables under it.
+    XFlashJob,
+    // What a running recording keeps as it was started: its file and its plan.
+    RecordingInputs,
+    TouchRecordingInputs,
 };
 
 void SetControlsEnabled(ui::PanelSet& panels, ControlSet set, bool enabled);

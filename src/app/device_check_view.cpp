@@ -1,6 +1,7 @@
 #include "app/device_check_view.h"
 
 #include "app/app_context.h"
+#include "app/control_sets.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/sensor_operations.h"
@@ -42,12 +43,11 @@ class PanelDeviceCheckObserver final : public device::DeviceCheckObserver {
     }
 
     void SetLinkButtonsDimmed(bool dim) override {
-        app::SetLinkButtonsDimmed(c_.panels, dim ? 1 : 0);
+        SetControlsEnabled(c_.panels, ControlSet::LinkButtons, !dim);
     }
 
     void DimAcceptButton() override {
-        c_.panels.ConnectPanel().CBTNAcceptComSetting->setEnabled(false);
-        c_.panels.TouchConnectPanel().CBTNAcceptComSetting->setEnabled(false);
+        SetControlsEnabled(c_.panels, ControlSet::AcceptSettings, false);
     }
 
     void RememberPreviousComPort() override {
@@ -76,8 +76,7 @@ class PanelDeviceCheckObserver final : public device::DeviceCheckObserver {
     }
 
     void DimVideoModeSelectors() override {
-        c_.panels.Para1Panel().DROPvthdmodeA->setEnabled(false);
-        c_.panels.Para2Panel().DROPvthdmodeB->setEnabled(false);
+        SetControlsEnabled(c_.panels, ControlSet::VideoModeSelectors, false);
     }
 
     void ShowCalibrationRecords(const calib::CalibrationRecord& master,
@@ -132,7 +131,7 @@ void PauseWithoutUserInput(double seconds) {
 
 } // namespace
 
-int CheckDevice(AppContext& context) {
+device::DeviceCheckResult CheckDevice(AppContext& context) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
     link::ReceivedCurves curves{s.sensors[params::Sensor::Master].autoCurve,
@@ -150,10 +149,10 @@ int CheckDevice(AppContext& context) {
         {context.access.transferState(), context.access.requests().Pending(link::Request::Teach)},
     };
     const device::DeviceCheckResult result = device::CheckDevice(check);
-    if (result.code == 1) {
+    if (result.Accepted()) {
         context.publishing.DeviceChecked(plant::IdentityOf(s.device));
     }
-    return result.code;
+    return result;
 }
 
 } // namespace korvo::app

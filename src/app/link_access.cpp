@@ -28,8 +28,12 @@ LinkHolder LinkAccess::Holder() const {
     return operations_ > 0 || link_.Busy() ? LinkHolder::Operation : LinkHolder::None;
 }
 
+link::AccessDecision LinkAccess::Decide(LinkAction action) const {
+    return link::DecideLinkAccess(Holder(), transferState_, action);
+}
+
 link::AccessDecision LinkAccess::Ask(LinkAction action) {
-    const link::AccessDecision decision = link::DecideLinkAccess(Holder(), transferState_, action);
+    const link::AccessDecision decision = Decide(action);
     if (decision.verdict != AccessVerdict::Keep) {
         return decision;
     }

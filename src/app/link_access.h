@@ -31,8 +31,11 @@ class LinkAccess {
     LinkHolder Holder() const;
     bool Free() const { return Holder() == LinkHolder::None; }
 
-    // The one decision: run now, keep for later, or refuse with its text. A kept start or
-    // request is remembered here; kept work is handed to RunWhenFree by its caller.
+    // The one decision: run now, keep for later, or refuse with its text. Only a question:
+    // nothing is kept.
+    link::AccessDecision Decide(LinkAction action) const;
+    // The decision, and a start or request it keeps is remembered here; other kept work is
+    // handed to RunWhenFree by its caller.
     link::AccessDecision Ask(LinkAction action);
 
     // Multi-step link work: holds the link while it lives. When the last scope ends, the kept

@@ -85,53 +85,53 @@ void LinkControl::ShowPortIndicator(int comPort) {
     }
 }
 
-int LinkControl::OpenSerialPort(int comPort, int baudIndex) {
+link::OpenResult LinkControl::OpenSerialPort(int comPort, int baudIndex) {
     ShowPortIndicator(comPort);
-    link::StatusText& text = state_.link.Status();
-    const int result = state_.serialDevice.empty()
-                           ? serial_.OpenSerialPort(comPort, baudIndex, text)
-                           : serial_.OpenSerialDevice(QString::fromStdString(state_.serialDevice),
-                                                      baudIndex, text);
-    if (result == 1) {
+    const link::OpenResult result =
+        state_.serialDevice.empty()
+            ? serial_.OpenSerialPort(comPort, baudIndex)
+            : serial_.OpenSerialDevice(QString::fromStdString(state_.serialDevice), baudIndex);
+    if (result.opened) {
         UseTransport(&serial_, base::CommType::Rs232);
     } else if (state_.link.transport() == &serial_) {
         UseTransport(nullptr, base::CommType::Rs232);
     }
-    status_.ShowAll(text.str());
-    ShowOpenFailureCause(text.str(), serial_.OpenFailureCause());
+    ShowOpenResult(result);
     return result;
 }
 
 // The status text stays as the sensor software has always said it; the cause follows it on the
 // status lines, on its own line in the connection boxes and on the port indicator.
-void LinkControl::ShowOpenFailureCause(std::string_view status, const std::string& cause) {
-    openFailureCause_ = cause;
+void LinkControl::ShowOpenResult(const link::OpenResult& result) {
+    state_.link.Status().Set(result.status);
+    status_.ShowAll(result.status);
+    openFailureCause_ = result.cause;
     ShowLastFailure();
-    if (cause.empty()) {
+    if (result.cause.empty()) {
         return;
     }
-    const std::string line = std::string(status) + " - " + cause;
+    std::string line = result.status;
+    line.append(" - ").append(result.cause);
     status_.ShowMain(line);
     status_.ShowTouch(line);
-    status_.ShowConnectBox(cause);
-    status_.ShowTouchConnectBox(cause);
+    status_.ShowConnectBox(result.cause);
+    status_.ShowTouchConnectBox(result.cause);
 }
 
-int LinkControl::ConnectTcp() {
+link::OpenResult LinkControl::ConnectTcp() {
     const link::LinkSettings& s = state_.linkSettings;
     QLabel* indicator = panels_.PANEL().comPortIndicator;
     indicator->setText(QStringLiteral("TCP"));
-    openFailureCause_.clear();
     SetIndicatorPlace(
         QStringLiteral("%1:%2").arg(QString::fromStdString(s.ipAddress)).arg(s.TcpPortNumber()));
-    const int connected = tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber(),
-                                          state_.link.Status());
-    UseTransport(connected == 1 ? &tcp_ : nullptr, base::CommType::Tcp);
-    status_.ShowAll(state_.link.Status().str());
-    return connected;
+    const link::OpenResult result =
+        tcp_.ConnectTcp(QString::fromStdString(s.ipAddress), s.TcpPortNumber());
+    UseTransport(result.opened ? &tcp_ : nullptr, base::CommType::Tcp);
+    ShowOpenResult(result);
+    return result;
 }
 
-int LinkControl::OpenConfiguredLink() {
+link::OpenResult LinkControl::OpenConfiguredLink() {
     const link::LinkSettings& s = state_.linkSettings;
     if (s.commType == base::CommType::Tcp) {
         return ConnectTcp();

@@ -3,6 +3,7 @@
 // device) and the TCP connection to a serial server. Whichever is open carries the link.
 #include "app/app_state.h"
 #include "app/status_lines.h"
+#include "link/open_result.h"
 #include "platform/serial_transport.h"
 #include "platform/tcp_transport.h"
 #include "ui/panel_set.h"
@@ -21,13 +22,13 @@ class LinkControl {
     LinkControl(const LinkControl&) = delete;
     LinkControl& operator=(const LinkControl&) = delete;
 
-    // The COM port of the settings, or the settings' serial device when one is named. 1 on
-    // success, else the serial error code; the status text goes to the four status places.
-    int OpenSerialPort(int comPort, int baudIndex);
-    // Connects to the settings' IP address and TCP port; returns TcpConnected (1 or 0).
-    int ConnectTcp();
+    // The COM port of the settings, or the settings' serial device when one is named. The
+    // status text and its cause go to the status places.
+    link::OpenResult OpenSerialPort(int comPort, int baudIndex);
+    // Connects to the settings' IP address and TCP port.
+    link::OpenResult ConnectTcp();
     // The link the settings ask for: TCP, or the serial port.
-    int OpenConfiguredLink();
+    link::OpenResult OpenConfiguredLink();
 
     void CloseSerial();
     void DisconnectTcp();
@@ -44,7 +45,7 @@ class LinkControl {
     void ShowPortIndicator(int comPort);
     void SetIndicatorPlace(const QString& place);
     void ShowLastFailure();
-    void ShowOpenFailureCause(std::string_view status, const std::string& cause);
+    void ShowOpenResult(const link::OpenResult& result);
     bool SerialGone();
     void ShowDeviceGone();
     void UseTransport(link::ByteTransport* transport, base::CommType type);

@@ -53,21 +53,20 @@ class Check {
                                       c_.getFrameContext);
             c_.observer.ShowReceivedFrame(got, status_.str());
             status_.Set(c_.device.firmwareText);
-            result_.code = 1;
             result_.step = DeviceCheckStep::Complete;
         }
         c_.observer.ShowStatus(status_.str());
+        result_.reason = status_.str();
         return result_;
     }
 
   private:
-    bool Refuse(DeviceCheckStep step, int code = 0) {
+    bool Refuse(DeviceCheckStep step) {
         // A device that failed a later step keeps no usable buttons from an earlier one.
         if (step >= DeviceCheckStep::HardwareInfo) {
             c_.observer.SetLinkButtonsDimmed(true);
         }
         result_.step = step;
-        result_.code = code;
         return false;
     }
 
@@ -153,11 +152,11 @@ class Check {
     bool CalibrationRecords() {
         const LinkResult read =
             calib::ReadCalibrationRecords(c_.link, c_.masterRecord, c_.slaveRecord);
+        result_.recordsRead = read;
         c_.observer.ShowMainStatus(status_.str());
         if (!Succeeded(read)) {
             status_.Set("Error reading Xflash-Data");
-            // The check's code carries the read's own number, as start-up reports it.
-            return Refuse(DeviceCheckStep::CalibrationRecords, static_cast<int>(read));
+            return Refuse(DeviceCheckStep::CalibrationRecords);
         }
         c_.observer.ShowCalibrationRecords(c_.masterRecord, c_.slaveRecord);
         return true;

@@ -8,6 +8,7 @@
 #include "link/sensor_link.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,11 +84,15 @@ enum class DeviceCheckStep {
 enum class Designation { NotRead, MasterSlave, KorvoDx, KorvoQf, Rpn12, Veltora, Unknown };
 
 struct DeviceCheckResult {
-    int code = 0; // 1 accepted; 0, or the XFLASH read's result, when refused
+    // The step that refused the device, or Complete.
     DeviceCheckStep step = DeviceCheckStep::Echo;
     Designation designation = Designation::NotRead;
     int firmwareVersion = 0; // × 100, 0 until the hardware information was read
-    bool Accepted() const { return code == 1; }
+    // The XFLASH read of the calibration records, once it was tried.
+    std::optional<link::LinkResult> recordsRead;
+    // The status text the check ended with: the firmware text when accepted, else why not.
+    std::string reason;
+    bool Accepted() const { return step == DeviceCheckStep::Complete; }
 };
 
 // Order 5. Shows the outcome on the four status lines.

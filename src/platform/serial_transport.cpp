@@ -43,21 +43,22 @@ SerialTransport::~SerialTransport() {
     Close();
 }
 
-int SerialTransport::OpenSerialPort(int comPort, int baudIndex, link::StatusText& status) {
+link::OpenResult SerialTransport::OpenSerialPort(int comPort, int baudIndex) {
     // An empty name is the invalid port number.
-    return OpenSerialDevice(SerialDeviceName(comPort), baudIndex, status);
+    return OpenSerialDevice(SerialDeviceName(comPort), baudIndex);
 }
 
-int SerialTransport::OpenSerialDevice(const QString& device, int baudIndex,
-                                      link::StatusText& status) {
-    const int result = device.isEmpty() ? -2 : Open(device, baudIndex);
-    status.Set(result == 1 ? link::kSerialOpenOkText : link::SerialErrorText(result));
+link::OpenResult SerialTransport::OpenSerialDevice(const QString& device, int baudIndex) {
+    link::OpenResult result;
+    const int code = device.isEmpty() ? -2 : Open(device, baudIndex, result.cause);
+    result.opened = code == 1;
+    result.errorCode = result.opened ? 0 : code;
+    result.status = result.opened ? link::kSerialOpenOkText : link::SerialErrorText(code);
     return result;
 }
 
-int SerialTransport::Open(const QString& device, int baudIndex) {
+int SerialTransport::Open(const QString& device, int baudIndex, std::string& cause) {
     Close();
-    openFailureCause_.clear();
     port_.setPortName(device);
     port_.setBaudRate(static_cast<qint32>(link::BaudRateForIndex(baudIndex)));
     port_.setDataBits(QSerialPort::Data8);
@@ -68,7 +69,7 @@ int SerialTransport::Open(const QString& device, int baudIndex) {
         const QSerialPort::SerialPortError error = port_.error();
         port_.clearError();
         if (error == QSerialPort::PermissionError) {
-            openFailureCause_ = SerialPermissionProblem(device);
+            cause = SerialPermissionProblem(device);
         }
         return SerialErrorCode(error);
     }

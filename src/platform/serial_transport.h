@@ -1,7 +1,7 @@
 #pragma once
 // The RS-232 side of the link on QSerialPort: 8N1, no handshake, the chosen baud rate.
 #include "link/byte_transport.h"
-#include "link/status_text.h"
+#include "link/open_result.h"
 #include "platform/event_wait.h"
 #include "platform/line_error_counters.h"
 
@@ -25,18 +25,15 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     explicit SerialTransport(QObject* parent = nullptr);
     ~SerialTransport() override;
 
-    // 1 on success, else the negative serial error code; `status` gets
-    // "RS232 open-com-port: successful!" or the code's text. Any port open before is closed.
-    int OpenSerialPort(int comPort, int baudIndex, link::StatusText& status);
+    // The status is "RS232 open-com-port: successful!" or the negative error code's text. Any
+    // port open before is closed.
+    link::OpenResult OpenSerialPort(int comPort, int baudIndex);
     // The same for an explicit device (USB adapter, pseudo-terminal).
-    int OpenSerialDevice(const QString& device, int baudIndex, link::StatusText& status);
+    link::OpenResult OpenSerialDevice(const QString& device, int baudIndex);
     // Closes the port and forgets a hang-up not yet taken.
     void Close();
     bool IsOpen() const { return port_.isOpen(); }
     QString DeviceName() const { return port_.portName(); }
-    // Why the last open failed, in words the operator can act on, where the status text does
-    // not say it (no permission to the device); else empty.
-    const std::string& OpenFailureCause() const { return openFailureCause_; }
 
     EventWait& Waiter() { return wait_; }
 
@@ -57,7 +54,8 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     void DeviceGone();
 
   private:
-    int Open(const QString& device, int baudIndex);
+    // 1, else the serial error code; `cause` gets what the code's text does not say.
+    int Open(const QString& device, int baudIndex, std::string& cause);
     void ClosePort();
     void OnError(QSerialPort::SerialPortError error);
     void OnHangUpNotice();
@@ -71,7 +69,6 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     QSocketNotifier hangUpNotifier_{QSocketNotifier::Exception};
     std::vector<std::uint8_t> leftover_; // what the port held when the device hung up
     bool gone_ = false;
-    std::string openFailureCause_;
 };
 
 } // namespace korvo::platform

@@ -23,12 +23,15 @@ TcpTransport::~TcpTransport() {
     Disconnect();
 }
 
-int TcpTransport::ConnectTcp(const QString& host, int port, link::StatusText& status) {
+link::OpenResult TcpTransport::ConnectTcp(const QString& host, int port) {
     Disconnect();
     const int code = Connect(host, port);
     connected_ = code == 1;
-    status.Set(connected_ ? link::kTcpConnectOkText : link::TcpErrorText(code));
-    return TcpConnected();
+    link::OpenResult result;
+    result.opened = connected_;
+    result.errorCode = connected_ ? 0 : code;
+    result.status = connected_ ? link::kTcpConnectOkText : link::TcpErrorText(code);
+    return result;
 }
 
 bool TcpTransport::SendsWithoutDelay() {

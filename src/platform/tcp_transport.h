@@ -2,7 +2,7 @@
 // The TCP side of the link on QTcpSocket: a client of a serial-to-Ethernet server that passes
 // the frames through to the sensor electronics.
 #include "link/byte_transport.h"
-#include "link/status_text.h"
+#include "link/open_result.h"
 #include "platform/event_wait.h"
 
 #include <QObject>
@@ -25,9 +25,9 @@ class TcpTransport final : public QObject, public link::ByteTransport {
     ~TcpTransport() override;
 
     // Drops an existing connection first, then connects within the time-out while the
-    // interface keeps running. Returns the new TcpConnected (1 or 0); `status` gets
-    // "TCP-server-connect successfully!" or the text of the TCP error code.
-    int ConnectTcp(const QString& host, int port, link::StatusText& status);
+    // interface keeps running. The status is "TCP-server-connect successfully!" or the text of
+    // the TCP error code.
+    link::OpenResult ConnectTcp(const QString& host, int port);
     void Disconnect();
     int TcpConnected() const { return connected_ ? 1 : 0; }
     // The connected socket sends each request at once instead of waiting for more bytes

@@ -32,7 +32,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
                 << "--xflash-dump" << dumpFile();
         return sim_.Start(simArgs, logFile()) &&
                korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())) &&
-               app_.Start(dir_->path()) && app_.startResult == 1;
+               app_.Start(dir_->path()) && app_.startup.Ready();
     }
 
     Ui::CalibPanel& page() { return app_.panels().CalibPanel(); }

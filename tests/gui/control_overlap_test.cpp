@@ -360,7 +360,7 @@ class ControlOverlapTest : public QObject, public korvo::test::SimRunFixture {
         faults_.clear();
         QVERIFY(BeginRun());
         QVERIFY(StartPublishing());
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QTRY_VERIFY(main().brokerIndicator->isVisible());
     }
     void cleanup() { EndRun(); }

@@ -35,7 +35,7 @@ class DisplayPacingTest : public QObject, public korvo::test::SimRunFixture {
 
   private:
     bool Start(QStringList simArgs, bool touchLayout) {
-        if (!StartSimAndApp(std::move(simArgs)) || app_.startResult != 1) {
+        if (!StartSimAndApp(std::move(simArgs)) || !app_.startup.Ready()) {
             return false;
         }
         if (touchLayout) {

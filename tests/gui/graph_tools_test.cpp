@@ -175,7 +175,7 @@ class GraphToolsTest : public QObject, public korvo::test::SimRunFixture {
 
     void freezeHoldsTheGraphsWhileTheValuesGoOn() {
         QVERIFY(StartSimAndApp({}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         korvo::ui::StripChart* chart = main().STRIPChart;
         korvo::ui::EvalGraph* eval = main().GRAPHEvalMaster;
         std::vector<double> heldTrace;

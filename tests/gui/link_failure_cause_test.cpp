@@ -116,7 +116,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
             simArgs << QStringLiteral("--delay-order") << QStringLiteral("8");
         }
         QVERIFY(StartSimAndApp(simArgs, pty));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QCOMPARE(main().comPortIndicator->accessibleDescription(), QString());
         RunTransfer();
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
@@ -134,7 +134,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(sim_.Start({QStringLiteral("--pty-link"), link}, simLogFile()));
         QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::SerialDeviceSettings(link)));
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QTimer::singleShot(300, this, [this] { sim_.Stop(); });
         RunTransfer();
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
@@ -147,7 +147,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
 
     void aRestartedServerIsReconnectedThroughTheDialog() {
         QVERIFY(StartSimAndApp({}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         const int port = sim_.tcpPort();
         sim_.Stop();
         RunTransfer();
@@ -177,7 +177,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
     void aClosedServerConnectionIsLetGoByDisconnectAndTry() {
         QFETCH(bool, disconnect);
         QVERIFY(StartSimAndApp({}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         sim_.Stop();
         RunTransfer();
         QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::ServerClosed);
@@ -219,7 +219,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
                                   : korvo::test::TcpSettings(where.last().section(':', -1).toInt());
         QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
         QVERIFY(app_.Start(dir_->path()));
-        QVERIFY(app_.startResult != 1);
+        QVERIFY(!app_.startup.Ready());
         QVERIFY(sim_.Start(where, simLogFile()));
         QVERIFY(ReconnectThroughTheDialog());
         ExpectTransferRuns(simLogFile());
@@ -230,7 +230,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(sim_.Start({QStringLiteral("--pty-link"), link}, simLogFile()));
         QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::SerialDeviceSettings(link)));
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         sim_.Stop();
         QTRY_COMPARE(app_.mainStatus(), kDeviceGone);
         QVERIFY(!QFileInfo::exists(link));

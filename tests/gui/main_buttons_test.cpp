@@ -29,7 +29,7 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
         simArgs << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:0");
         return sim_.Start(simArgs, logFile()) &&
                korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())) &&
-               app_.Start(dir_->path()) && app_.startResult == 1;
+               app_.Start(dir_->path()) && app_.startup.Ready();
     }
 
     bool StartOverPty(QStringList simArgs = {}) {
@@ -37,7 +37,7 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
         return sim_.Start(simArgs, logFile()) &&
                korvo::test::WriteSettings(dir_->path(),
                                           korvo::test::SerialDeviceSettings(sim_.ptyPath())) &&
-               app_.Start(dir_->path()) && app_.startResult == 1;
+               app_.Start(dir_->path()) && app_.startup.Ready();
     }
 
     Ui::PANEL& main() { return app_.panels().PANEL(); }

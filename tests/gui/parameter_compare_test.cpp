@@ -29,7 +29,7 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
   private:
-    bool Start() { return StartSimAndApp({QStringLiteral("--still")}) && app_.startResult == 1; }
+    bool Start() { return StartSimAndApp({QStringLiteral("--still")}) && app_.startup.Ready(); }
     Ui::PANEL& main() { return app_.panels().PANEL(); }
     QStringList requests() { return korvo::test::LoggedRequests(simLogFile()); }
 
@@ -109,7 +109,7 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(StartSimAndApp({QStringLiteral("--still"), QStringLiteral("--delay-order"),
                                 QStringLiteral("4"), QStringLiteral("--delay-ms"),
                                 QStringLiteral("400")}) &&
-                app_.startResult == 1);
+                app_.startup.Ready());
         ParameterCompareDialog* d = Open();
         QVERIFY(d != nullptr);
         d->CompareButton()->setFocus();

@@ -2,6 +2,7 @@
 // byte, and the labels and dimmed inputs each mode leaves behind.
 #include "app/app_context.h"
 #include "app/application.h"
+#include "app/control_sets.h"
 #include "app/handlers/parameter_pages.h"
 #include "base/byte_order.h"
 #include "offline_app_fixture.h"
@@ -431,12 +432,12 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
         const std::vector<QPushButton*> buttons{
             main.BTNSend,  main.BTNGet,  main.BTNRun,  main.BTNVideo,  main.ButtonTeach,
             touch.BTNSend, touch.BTNGet, touch.BTNRun, touch.BTNVideo, touch.ButtonTeach};
-        korvo::app::SetLinkButtonsDimmed(panels(), 2);
+        korvo::app::SetControlsEnabled(panels(), korvo::app::ControlSet::LinkButtons, false);
         for (auto* b : buttons) {
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         }
         QVERIFY(main.BTNStop->isEnabled());
-        korvo::app::SetLinkButtonsDimmed(panels(), 0);
+        korvo::app::SetControlsEnabled(panels(), korvo::app::ControlSet::LinkButtons, true);
         for (auto* b : buttons) {
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         }

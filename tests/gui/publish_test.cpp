@@ -38,7 +38,7 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
         settings.publishTopic = "plant/line4";
         settings.publishQos = 1;
         return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path()) &&
-               app_.startResult == 1;
+               app_.startup.Ready();
     }
 
     korvo::params::AppSettings SavedSettings() {

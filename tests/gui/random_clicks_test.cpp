@@ -76,7 +76,7 @@ class RandomClicksTest : public QObject, public korvo::test::SimRunFixture {
                            logFile()));
         QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
 
         Ui::PANEL& m = app_.panels().PANEL();
         Ui::TSDPANEL& t = app_.panels().TSDPANEL();

@@ -31,7 +31,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
     }
     bool StartOverTcp() {
         return sim_.Start({"--still", "--tcp", "127.0.0.1:0"}) &&
-               StartApp(korvo::test::TcpSettings(sim_.tcpPort())) && app_.startResult == 1;
+               StartApp(korvo::test::TcpSettings(sim_.tcpPort())) && app_.startup.Ready();
     }
 
     Ui::RecorderPanel& page() { return app_.panels().RecorderPanel(); }

@@ -91,7 +91,7 @@ class ReferenceVideoTest : public QObject, public korvo::test::SimRunFixture {
 
     void StoreOnStillLine() {
         QVERIFY(StartSimAndApp({QStringLiteral("--still")}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QVERIFY(!QFile::exists(referenceFile()));
         RunVideo([this] { QTest::keyClick(main().BTNStoreRef, Qt::Key_Space); });
         QVERIFY(app_.state().referenceVideo.has_value());
@@ -132,7 +132,7 @@ class ReferenceVideoTest : public QObject, public korvo::test::SimRunFixture {
         app_.app.reset();
         app_.popups = {};
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QVERIFY(app_.state().referenceVideo.has_value());
         QCOMPARE(*app_.state().referenceVideo, stored);
         CheckOverlay(&stored);

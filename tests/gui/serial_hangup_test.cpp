@@ -35,7 +35,7 @@ class SerialHangUpTest : public QObject, public korvo::test::SimRunFixture {
         return sim_.Start({QStringLiteral("--pty")}) &&
                korvo::test::WriteSettings(dir_->path(),
                                           korvo::test::SerialDeviceSettings(sim_.ptyPath())) &&
-               app_.Start(dir_->path()) && app_.startResult == 1;
+               app_.Start(dir_->path()) && app_.startup.Ready();
     }
     Ui::PANEL& main() { return app_.panels().PANEL(); }
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }

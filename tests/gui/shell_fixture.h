@@ -174,14 +174,14 @@ inline bool AnyOverlap(const QString& logFile) {
 struct RunningApp {
     ScriptedPopups popups;
     std::unique_ptr<app::Application> app;
-    int startResult = 0;
+    app::StartupResult startup;
 
     bool Start(const QString& programDir) {
         app = std::make_unique<app::Application>(programDir, &popups);
         if (!app->Load()) {
             return false;
         }
-        startResult = app->Start();
+        startup = app->Start();
         return true;
     }
     ui::PanelSet& panels() { return app->panels(); }

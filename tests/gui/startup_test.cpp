@@ -28,7 +28,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
     // The simulated pair accepted over TCP, or a serial device that is not there.
     bool StartWithOrWithoutSensor(bool withSensor) {
         if (withSensor) {
-            return StartSimAndApp({}) && app_.startResult == 1;
+            return StartSimAndApp({}) && app_.startup.Ready();
         }
         return korvo::test::WriteSettings(dir_->path(), korvo::test::SerialDeviceSettings(
                                                             QStringLiteral("/dev/korvo-none"))) &&
@@ -49,7 +49,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
 
     void acceptedPairOverTcpShowsFirmwareAndLeavesDialogClosed() {
         QVERIFY(StartSimAndApp({}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QWidget* main = Panel(korvo::ui::PanelId::PANEL);
         QVERIFY(main->isVisible());
         QCOMPARE(main->windowTitle(), QStringLiteral("KORVO-DX-Master-Slave-Series CONTROL-PANEL"));
@@ -69,7 +69,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
 
     void acceptedPairOverPseudoTerminal() {
         QVERIFY(StartSimAndApp({}, true));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QCOMPARE(app_.panels().PANEL().comPortIndicator->toolTip(), sim_.ptyPath());
         QVERIFY(LinkButtonsUsable());
         QVERIFY(!Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
@@ -79,7 +79,8 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QElapsedTimer t;
         t.start();
         QVERIFY(StartSimAndApp({QStringLiteral("--silent")}, true));
-        QCOMPARE(app_.startResult, 0);
+        QCOMPARE(app_.startup.outcome, korvo::app::StartupOutcome::DeviceRefused);
+        QCOMPARE(app_.startup.Reason(), std::string("TIMEOUT!"));
         QCOMPARE(app_.mainStatus(), QStringLiteral("TIMEOUT!"));
         QVERIFY(Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
         QVERIFY(!app_.panels().ConnectPanel().CBTNAcceptComSetting->isEnabled());
@@ -94,7 +95,8 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(korvo::test::WriteSettings(
             dir_->path(), korvo::test::SerialDeviceSettings(QStringLiteral("/dev/korvo-none"))));
         QVERIFY(app_.Start(dir_->path()));
-        QVERIFY(app_.startResult < 0);
+        QCOMPARE(app_.startup.outcome, korvo::app::StartupOutcome::LinkNotOpened);
+        QCOMPARE(app_.startup.Reason(), std::string("No serial port found"));
         QCOMPARE(app_.mainStatus(), QStringLiteral("No serial port found"));
         QVERIFY(Panel(korvo::ui::PanelId::ConnectPanel)->isVisible());
         QVERIFY(app_.panels().PANEL().TOGGBTNConnect->isChecked());
@@ -139,7 +141,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         QFETCH(QString, status);
         QFETCH(bool, buttonsUsable);
         QVERIFY(StartSimAndApp(simArgs));
-        QCOMPARE(app_.startResult, 0);
+        QCOMPARE(app_.startup.outcome, korvo::app::StartupOutcome::DeviceRefused);
         QCOMPARE(app_.popups.messages.size(), std::size_t{1});
         QCOMPARE(app_.popups.messages[0].title, QStringLiteral("Attention !!!"));
         QCOMPARE(app_.popups.messages[0].text, popup);
@@ -152,7 +154,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
 
     void firmware400IsAcceptedWithVideoModeSelectorsDimmed() {
         QVERIFY(StartSimAndApp({QStringLiteral("--fw-version"), QStringLiteral("400")}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QVERIFY(!app_.panels().Para1Panel().DROPvthdmodeA->isEnabled());
         QVERIFY(!app_.panels().Para2Panel().DROPvthdmodeB->isEnabled());
     }
@@ -190,7 +192,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
 
         app_.app.reset();
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QCOMPARE(Panel(korvo::ui::PanelId::PANEL)->geometry(), QRect(40, 60, 800, 560));
         QVERIFY(app_.panels().PANEL().TOGGBTNZoom->isChecked());
         QVERIFY(app_.panels().TouchGraphPanel().TOGGBTNZoom->isChecked());
@@ -215,7 +217,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         f.close();
 
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         const QString note = QStringLiteral(
             "DX-MS-Rivev.ini: 2 lines skipped - kept as DX-MS-Rivev.ini.bak before it is "
             "overwritten");
@@ -281,7 +283,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         settings.touchMode = true;
         QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         auto& t = app_.panels().TSDPANEL();
         QVERIFY(Panel(korvo::ui::PanelId::TSDPANEL)->isVisible());
         QVERIFY(Panel(korvo::ui::PanelId::TouchNumPanel)->isVisible());
@@ -334,7 +336,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         settings.touchMode = true;
         QVERIFY(korvo::test::WriteSettings(dir_->path(), settings));
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 0);
+        QCOMPARE(app_.startup.outcome, korvo::app::StartupOutcome::DeviceRefused);
         QCOMPARE(app_.panels().TSDPANEL().statusLine->text(), QStringLiteral("TIMEOUT!"));
         QVERIFY(app_.panels().TSDPANEL().TTOGG_Connect->isChecked());
         QVERIFY(Panel(korvo::ui::PanelId::TouchConnectPanel)->isVisible());
@@ -436,7 +438,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
     void closingDuringAReplyWaitEndsTheWaitAtOnce() {
         // The sensor never answers a parameter read: the get waits for its time-out.
         QVERIFY(StartSimAndApp({QStringLiteral("--silent-order"), QStringLiteral("2")}));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         QWidget* main = Panel(korvo::ui::PanelId::PANEL);
         QTimer::singleShot(200, main, [main] { main->close(); });
         QElapsedTimer t;

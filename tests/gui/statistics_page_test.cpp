@@ -63,7 +63,7 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
         // Paced like a 115200-baud line, so a short run stays below the strip chart's 100 points
         // and the chart's times count its cycles.
         return StartSimAndApp({QStringLiteral("--baud"), QStringLiteral("115200")}) &&
-               app_.startResult == 1;
+               app_.startup.Ready();
     }
 
     // START of the layout in use, STOP after `ms`; the cycles that ran, from the chart's times.

@@ -30,7 +30,7 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
             logFile()));
         QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
         QVERIFY(app_.Start(dir_->path()));
-        QCOMPARE(app_.startResult, 1);
+        QVERIFY(app_.startup.Ready());
         auto& num = app_.panels().TouchNumPanel();
         auto& context = app_.context();
         QPushButton* up = num.PICBTNsetpUP;

@@ -38,7 +38,7 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
     bool Start(QStringList simArgs, bool pty = false) {
-        if (!StartSimAndApp(std::move(simArgs), pty) || app_.startResult != 1) {
+        if (!StartSimAndApp(std::move(simArgs), pty) || !app_.startup.Ready()) {
             return false;
         }
         // Into the touch layout as the operator goes there: the main window's touch toggle.

@@ -41,7 +41,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
     QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
 
     bool Start(QStringList simArgs, bool pty = false) {
-        return StartSimAndApp(std::move(simArgs), pty) && app_.startResult == 1;
+        return StartSimAndApp(std::move(simArgs), pty) && app_.startup.Ready();
     }
 
     Ui::PANEL& main() { return app_.panels().PANEL(); }

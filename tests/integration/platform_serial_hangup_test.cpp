@@ -35,15 +35,14 @@ class SerialHangUpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.ok());
-        ASSERT_EQ(transport_.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), 4, status_),
-                  1);
+        ASSERT_TRUE(
+            transport_.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), 4).opened);
         QObject::connect(&transport_, &SerialTransport::DeviceGone, [this] { ++goneSignals_; });
         link_.Attach(&transport_);
     }
 
     PtyPair pty_;
     SerialTransport transport_;
-    korvo::link::StatusText status_;
     SteadyClock clock_;
     SensorLink link_{clock_};
     int goneSignals_ = 0;

@@ -21,9 +21,15 @@ class SerialTransportTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(pty_.ok()); }
 
-    int Open(int baudIndex = 4) {
-        return transport_.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), baudIndex,
-                                           status_);
+    // 1, or the serial error code; the status text kept as the link keeps it.
+    int Open(int baudIndex = 4) { return Opened(transport_, baudIndex); }
+    int Opened(SerialTransport& transport, int baudIndex = 4) {
+        return Code(
+            transport.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), baudIndex));
+    }
+    int Code(const korvo::link::OpenResult& result) {
+        status_.Set(result.status);
+        return result.opened ? 1 : result.errorCode;
     }
 
     PtyPair pty_;
@@ -63,13 +69,13 @@ TEST_F(SerialTransportTest, TheLineRunsAtTheRateOfTheBaudIndex) {
 
 TEST_F(SerialTransportTest, ComPortNumbersOutsideTheRangeAreInvalid) {
     for (int port : {0, 257}) {
-        EXPECT_EQ(transport_.OpenSerialPort(port, 4, status_), -2) << port;
+        EXPECT_EQ(Code(transport_.OpenSerialPort(port, 4)), -2) << port;
         EXPECT_EQ(status_.str(), "Invalid port number");
     }
 }
 
 TEST_F(SerialTransportTest, AMissingDeviceIsNoSerialPortFound) {
-    EXPECT_EQ(transport_.OpenSerialDevice("/dev/korvo-no-such-port", 4, status_), -6);
+    EXPECT_EQ(Code(transport_.OpenSerialDevice("/dev/korvo-no-such-port", 4)), -6);
     EXPECT_EQ(status_.str(), "No serial port found");
     EXPECT_FALSE(transport_.IsOpen());
 }
@@ -77,7 +83,7 @@ TEST_F(SerialTransportTest, AMissingDeviceIsNoSerialPortFound) {
 TEST_F(SerialTransportTest, APortInUseCannotBeOpened) {
     ASSERT_EQ(Open(), 1);
     SerialTransport second;
-    EXPECT_EQ(second.OpenSerialDevice(QString::fromStdString(pty_.SlaveName()), 4, status_), -7);
+    EXPECT_EQ(Opened(second), -7);
     EXPECT_EQ(status_.str(), "Cannot open port");
 }
 

@@ -29,7 +29,13 @@ class TcpTransportTest : public ::testing::Test {
                          [this] { peer_ = server_.nextPendingConnection(); });
     }
 
-    int Connect() { return transport_.ConnectTcp("127.0.0.1", server_.serverPort(), status_); }
+    int Connect() { return ConnectTo("127.0.0.1", server_.serverPort()); }
+    // The new TcpConnected; the status text kept as the link keeps it.
+    int ConnectTo(const QString& host, int port) {
+        const korvo::link::OpenResult result = transport_.ConnectTcp(host, port);
+        status_.Set(result.status);
+        return result.opened ? 1 : 0;
+    }
 
     // Runs the transport's wait until the condition holds or `seconds` passed.
     template <typename Condition> bool WaitUntil(Condition condition, double seconds = 5.0) {
@@ -81,18 +87,18 @@ TEST_F(TcpTransportTest, TheConnectedSocketSendsWithoutDelay) {
 TEST_F(TcpTransportTest, ARefusedConnectionIsFailedToConnect) {
     const quint16 port = server_.serverPort();
     server_.close();
-    EXPECT_EQ(transport_.ConnectTcp("127.0.0.1", port, status_), 0);
+    EXPECT_EQ(ConnectTo("127.0.0.1", port), 0);
     EXPECT_EQ(transport_.TcpConnected(), 0);
     EXPECT_EQ(status_.str(), "TCP FailedToConnect");
 }
 
 TEST_F(TcpTransportTest, AnUnknownHostCannotEstablishAConnection) {
-    EXPECT_EQ(transport_.ConnectTcp("no-such-host.invalid", 10001, status_), 0);
+    EXPECT_EQ(ConnectTo("no-such-host.invalid", 10001), 0);
     EXPECT_EQ(status_.str(), "TCP UnableToEstablishConnection");
 }
 
 TEST_F(TcpTransportTest, APortOutsideTheRangeIsAnInvalidParameter) {
-    EXPECT_EQ(transport_.ConnectTcp("127.0.0.1", 70000, status_), 0);
+    EXPECT_EQ(ConnectTo("127.0.0.1", 70000), 0);
     EXPECT_EQ(status_.str(), "TCP InvalidParameter");
 }
 
@@ -133,7 +139,7 @@ TEST_F(TcpTransportTest, AServerThatNeverAnswersTimesOutAfterFourSeconds) {
     FullListener listener;
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(transport_.ConnectTcp("127.0.0.1", listener.port(), status_), 0);
+    EXPECT_EQ(ConnectTo("127.0.0.1", listener.port()), 0);
     EXPECT_EQ(status_.str(), "TCP TimeOutError");
     EXPECT_GE(elapsed.elapsed(), 3900);
     EXPECT_LT(elapsed.elapsed(), 10000);

@@ -160,7 +160,7 @@ TEST_F(DeviceCheckTest, AcceptedPairRunsEveryStepAndEndsWithTheFirmwareText) {
     ReplyFrame();
     const auto result = Run();
 
-    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.Accepted());
     EXPECT_EQ(result.step, DeviceCheckStep::Complete);
     EXPECT_EQ(result.designation, Designation::MasterSlave);
     EXPECT_EQ(result.firmwareVersion, 405);
@@ -175,6 +175,7 @@ TEST_F(DeviceCheckTest, AcceptedPairRunsEveryStepAndEndsWithTheFirmwareText) {
     EXPECT_TRUE(device.deviceCompatible);
     EXPECT_EQ(device.firmwareText, kAcceptedText);
     EXPECT_EQ(h.link.Status().str(), kAcceptedText);
+    EXPECT_EQ(result.reason, kAcceptedText);
     EXPECT_EQ(observer.events.back(), std::string("status:") + kAcceptedText);
     EXPECT_EQ(observer.buttonsDimmed, false);
 
@@ -196,7 +197,7 @@ TEST_F(DeviceCheckTest, AcceptedPairRunsEveryStepAndEndsWithTheFirmwareText) {
 
 TEST_F(DeviceCheckTest, EchoTimeOutDimsAcceptAndSendsNothingElse) {
     const auto result = Run();
-    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(result.Accepted());
     EXPECT_EQ(result.step, DeviceCheckStep::Echo);
     EXPECT_EQ(Orders(), std::vector<std::uint8_t>{5});
     EXPECT_EQ(h.link.Status().str(), "TIMEOUT!");
@@ -211,7 +212,7 @@ TEST_F(DeviceCheckTest, FirmwareReplyShorterThan72BytesEndsTheCheck) {
     ReplyEcho();
     h.Reply(SensorReply(7, 0, FirmwareBytes(kAccepted, 71)));
     const auto result = Run();
-    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(result.Accepted());
     EXPECT_EQ(result.step, DeviceCheckStep::FirmwareInfo);
     EXPECT_EQ(Orders(), (std::vector<std::uint8_t>{5, 7}));
     EXPECT_EQ(h.link.Status().str(), "Timeout/Error reading firmware-info!");
@@ -221,7 +222,7 @@ TEST_F(DeviceCheckTest, FirmwareReplyShorterThan72BytesEndsTheCheck) {
 TEST_F(DeviceCheckTest, MissingFirmwareReplyEndsTheCheckWithTheSameText) {
     ReplyEcho();
     const auto result = Run();
-    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(result.Accepted());
     EXPECT_EQ(h.link.Status().str(), "Timeout/Error reading firmware-info!");
 }
 
@@ -247,7 +248,7 @@ TEST_P(DesignationRefusal, RefusesWithItsPopupAndStopsBeforeTheHardwareRead) {
     ReplyHardware({});
     const auto result = Run();
 
-    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(result.Accepted());
     EXPECT_EQ(result.step, DeviceCheckStep::Designation);
     EXPECT_EQ(result.designation, c.designation);
     EXPECT_FALSE(device.deviceCompatible);
@@ -299,7 +300,7 @@ TEST_F(DeviceCheckTest, BothMasterSlaveModelsAreAccepted) {
 
 struct VersionCase {
     std::int16_t version;
-    int code;
+    bool accepted;
     const char* popup;
     const char* status;
     bool selectorsDimmed;
@@ -320,11 +321,11 @@ TEST_P(VersionWindow, AcceptsFourHundredToFourHundredNine) {
     ReplyFrame();
     const auto result = Run();
 
-    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.Accepted(), c.accepted);
     EXPECT_EQ(result.firmwareVersion, c.version);
     EXPECT_EQ(observer.Saw("video-selectors:dimmed"), c.selectorsDimmed);
     EXPECT_EQ(device.videoModeSelectorsDimmed, c.selectorsDimmed);
-    if (c.code == 1) {
+    if (c.accepted) {
         EXPECT_EQ(Orders(), (std::vector<std::uint8_t>{5, 7, 10, 24, 2}));
         EXPECT_EQ(observer.buttonsDimmed, false);
         return;
@@ -340,16 +341,16 @@ TEST_P(VersionWindow, AcceptsFourHundredToFourHundredNine) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, VersionWindow,
     ::testing::Values(
-        VersionCase{399, 0,
+        VersionCase{399, false,
                     "Incompatible firmware detected!\nPlease use KORVO-DX-MS-Rivev software Ver. "
                     "3.xx !",
                     "Please use KORVO-DX-MS-Rivev Ver. 3.xx !", false},
-        VersionCase{410, 0,
+        VersionCase{410, false,
                     "Incompatible or newer firmware detected!\nPlease use KORVO-DX-MS-Rivev "
                     "software newer than V4.0 !",
                     "Please use KORVO-DX-MS-Rivev software newer than V4.0 !", false},
-        VersionCase{400, 1, "", "", true}, VersionCase{401, 1, "", "", true},
-        VersionCase{402, 1, "", "", false}, VersionCase{409, 1, "", "", false}));
+        VersionCase{400, true, "", "", true}, VersionCase{401, true, "", "", true},
+        VersionCase{402, true, "", "", false}, VersionCase{409, true, "", "", false}));
 
 TEST_F(DeviceCheckTest, HardwareReplyOfAnotherOrderAppliesNothingAndTheCheckGoesOn) {
     device.sensorInfoLines = {"a", "b", "c", "d"};
@@ -364,7 +365,7 @@ TEST_F(DeviceCheckTest, HardwareReplyOfAnotherOrderAppliesNothingAndTheCheckGoes
     ReplyFrame();
     const auto result = Run();
 
-    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.Accepted());
     EXPECT_FALSE(observer.Saw("hardware-applied"));
     EXPECT_EQ(device.sensorInfoLines, before.sensorInfoLines);
     EXPECT_EQ(device.gainListLabels, before.gainListLabels);
@@ -378,7 +379,7 @@ TEST_F(DeviceCheckTest, FailedHardwareReadEndsTheCheckWithDimmedButtons) {
     ReplyEcho();
     ReplyFirmware(kAccepted);
     const auto result = Run();
-    EXPECT_EQ(result.code, 0);
+    EXPECT_FALSE(result.Accepted());
     EXPECT_EQ(result.step, DeviceCheckStep::HardwareInfo);
     EXPECT_EQ(h.link.Status().str(), "Error reading HARDWARE-info!");
     EXPECT_EQ(observer.buttonsDimmed, true);
@@ -399,8 +400,9 @@ TEST_F(DeviceCheckTest, FailedRecordReadKeepsTheRecordsAndReturnsTheReadsResult)
     const auto slaveBefore = slave;
     ReplyAllUpToHardware();
     const auto result = Run();
-    EXPECT_EQ(result.code, -1);
+    EXPECT_EQ(result.recordsRead, link::LinkResult::Failed);
     EXPECT_EQ(result.step, DeviceCheckStep::CalibrationRecords);
+    EXPECT_EQ(result.reason, "Error reading Xflash-Data");
     EXPECT_EQ(Orders(), (std::vector<std::uint8_t>{5, 7, 10, 24}));
     EXPECT_EQ(h.link.Status().str(), "Error reading Xflash-Data");
     EXPECT_EQ(master, masterBefore);
@@ -414,7 +416,7 @@ TEST_F(DeviceCheckTest, FailedFrameReadDoesNotDecideTheCheck) {
     ReplyAllUpToHardware();
     ReplyRecords();
     const auto result = Run();
-    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.Accepted());
     EXPECT_TRUE(observer.Saw("frame-missing:Timeout-RS-232..."));
     EXPECT_EQ(h.link.Status().str(), kAcceptedText);
 }

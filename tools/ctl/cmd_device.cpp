@@ -98,7 +98,7 @@ int RunBaud(Session& s, int index) {
         return kExitOk;
     }
     s.NoteStatus();
-    return ExitFor(s.ReopenSerial(index) == 1);
+    return ExitFor(s.ReopenSerial(index));
 }
 
 Prepared NoArguments(std::span<const std::string> args, Runner run) {

@@ -52,7 +52,9 @@ bool Session::Open() {
         link_.SetCommType(base::CommType::Tcp);
         tcp_ = std::make_unique<platform::TcpTransport>();
         const QString host = QString::fromStdString(target_.host);
-        if (tcp_->ConnectTcp(host, target_.tcpPort, Status()) != 1) {
+        const link::OpenResult connected = tcp_->ConnectTcp(host, target_.tcpPort);
+        Status().Set(connected.status);
+        if (!connected.opened) {
             return false;
         }
         link_.Attach(tcp_.get());
@@ -61,7 +63,7 @@ bool Session::Open() {
     }
     link_.SetCommType(base::CommType::Rs232);
     serial_ = std::make_unique<platform::SerialTransport>();
-    return ReopenSerial(baudIndex_) == 1;
+    return ReopenSerial(baudIndex_);
 }
 
 bool Session::Reopen() {
@@ -72,20 +74,21 @@ bool Session::Reopen() {
     return Open();
 }
 
-int Session::ReopenSerial(int baudIndex) {
+bool Session::ReopenSerial(int baudIndex) {
     link_.Attach(nullptr);
     baudIndex_ = baudIndex;
-    const int result =
+    const link::OpenResult result =
         target_.kind == LinkTarget::Kind::Device
-            ? serial_->OpenSerialDevice(QString::fromStdString(target_.device), baudIndex, Status())
-            : serial_->OpenSerialPort(target_.comPort, baudIndex, Status());
-    if (result == 1) {
+            ? serial_->OpenSerialDevice(QString::fromStdString(target_.device), baudIndex)
+            : serial_->OpenSerialPort(target_.comPort, baudIndex);
+    Status().Set(result.status);
+    if (result.opened) {
         link_.Attach(serial_.get());
         NoteStatus();
-    } else if (!serial_->OpenFailureCause().empty()) {
-        Note("Cause: " + serial_->OpenFailureCause());
+    } else if (!result.cause.empty()) {
+        Note("Cause: " + result.cause);
     }
-    return result;
+    return result.opened;
 }
 
 void Session::Pause(double seconds) {

@@ -29,8 +29,8 @@ class Session {
     bool Open();
     // Lets go of the port or connection and opens it afresh, as after a pulled cable.
     bool Reopen();
-    // RS-232 only: the port again at another baud index; 1 or the serial error code.
-    int ReopenSerial(int baudIndex);
+    // RS-232 only: the port again at another baud index; false with the reason in the status.
+    bool ReopenSerial(int baudIndex);
     bool IsTcp() const { return target_.kind == LinkTarget::Kind::Tcp; }
 
     link::SensorLink& Link() { return link_; }

@@ -1,6 +1,7 @@
 #include "app/handlers/calib_page.h"
 
 #include "app/app_context.h"
+#include "app/control_sets.h"
 #include "app/file_places.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
@@ -40,7 +41,7 @@ QString Latin1(std::string_view text) {
 
 // The link may carry an XFLASH order now: its owner says so.
 bool LinkFree(AppContext& context) {
-    return context.access.Ask(LinkAction::XFlashOrder).verdict == AccessVerdict::RunNow;
+    return context.access.Decide(LinkAction::XFlashOrder).verdict == AccessVerdict::RunNow;
 }
 
 bool MasterChosen(AppContext& context) {
@@ -78,14 +79,11 @@ void ShowMain(AppContext& context, std::string_view text) {
 }
 
 void SetXFlashControlsUsable(AppContext& context, bool usable) {
-    Ui::CalibPanel& p = context.panels.CalibPanel();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             p.BTNWriteCalibXF, p.BTNReadCalibXF, p.PICBTNSelectCalibFile, p.BINSWmasterslave}) {
-        w->setEnabled(usable);
-    }
+    SetControlsEnabled(context.panels, ControlSet::XFlashJob, usable);
     if (usable) {
         // The file button follows the edit mode.
-        p.PICBTNSelectCalibFile->setEnabled(context.state.calibrationEditMode);
+        context.panels.CalibPanel().PICBTNSelectCalibFile->setEnabled(
+            context.state.calibrationEditMode);
     }
 }
 

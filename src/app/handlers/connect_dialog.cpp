@@ -75,8 +75,7 @@ void ShowDialogStatus(AppContext& context, std::string_view text) {
 }
 
 void SetAcceptUsable(AppContext& context, bool usable) {
-    Desktop(context).accept->setEnabled(usable);
-    Touch(context).accept->setEnabled(usable);
+    SetControlsEnabled(context.panels, ControlSet::AcceptSettings, usable);
 }
 
 void TakeComAndBaud(AppContext& context, const ConnectFields& f) {
@@ -112,11 +111,7 @@ void ListSerialDevices(QComboBox* box) {
 }
 
 void EnableAfterConnect(AppContext& context) {
-    Ui::PANEL& m = context.panels.PANEL();
-    for (QPushButton* b : {m.BTNVideo, m.BTNRun, m.BTNStop, m.BTNSend, m.BTNGet}) {
-        b->setEnabled(true);
-    }
-    context.panels.RecorderPanel().CBTNStartRecord->setEnabled(true);
+    SetControlsEnabled(context.panels, ControlSet::Connected, true);
     SetAcceptUsable(context, true);
     RefreshModeLabels(context);
 }
@@ -128,7 +123,7 @@ void DimAfterDisconnect(AppContext& context) {
 
 // The way to the sensor is not closed or reopened under a running exchange.
 bool RefusedWhileLinkHeld(AppContext& context, LinkAction action) {
-    const link::AccessDecision decision = context.access.Ask(action);
+    const link::AccessDecision decision = context.access.Decide(action);
     if (decision.verdict == AccessVerdict::RunNow) {
         return false;
     }
@@ -146,7 +141,7 @@ void LetGoOfTcp(AppContext& context) {
 void Connect(AppContext& context) {
     LinkOperationScope operation(context.access);
     const link::LinkSettings& s = context.state.linkSettings;
-    int opened = 0;
+    link::OpenResult opened;
     if (s.commType == base::CommType::Tcp) {
         opened = context.link.ConnectTcp();
     } else {
@@ -155,11 +150,11 @@ void Connect(AppContext& context) {
         opened = context.link.OpenSerialPort(s.comPort, s.baudIndex);
         context.link.FlushSerial();
     }
-    if (opened != 1) {
+    if (!opened.opened) {
         SetAcceptUsable(context, false);
         return;
     }
-    if (CheckDevice(context) == 1) {
+    if (CheckDevice(context).Accepted()) {
         EnableAfterConnect(context);
     }
 }
@@ -175,7 +170,7 @@ void ReopenAtNewRate(AppContext& context) {
     context.link.OpenSerialPort(s.comPort, s.baudIndex);
     context.link.FlushSerial();
     context.link.CloseSerial();
-    if (context.link.OpenSerialPort(s.comPort, s.baudIndex) == 1) {
+    if (context.link.OpenSerialPort(s.comPort, s.baudIndex).opened) {
         context.link.FlushSerial();
         InUse(context).tryToConnect->setEnabled(true);
     }
@@ -315,7 +310,7 @@ void CC_CBTNAcceptComSetting(AppContext& context, int event) {
         context.panels.PANEL().TOGGBTNConnect->setChecked(false);
         context.panels.Widget(ui::PanelId::ConnectPanel)->hide();
         context.panels.Widget(ui::PanelId::TouchConnectPanel)->hide();
-        SetLinkButtonsDimmed(context.panels, 0);
+        SetControlsEnabled(context.panels, ControlSet::LinkButtons, true);
     }
     Help(context, event, HelpTopic::Accept, Desktop(context).accept);
 }

@@ -75,7 +75,7 @@ void PreviewThreshold(AppContext& context, Sensor sensor) {
 void FetchSensorCurve(AppContext& context, Sensor sensor) {
     AppState& s = context.state;
     if (ReadIndex(InUse(context).Of(sensor).videoThdMode) != 1 ||
-        context.access.Ask(LinkAction::FetchThresholdCurve).verdict != AccessVerdict::RunNow) {
+        context.access.Decide(LinkAction::FetchThresholdCurve).verdict != AccessVerdict::RunNow) {
         return;
     }
     const LinkOperationScope busy(context.access);

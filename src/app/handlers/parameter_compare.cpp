@@ -128,7 +128,7 @@ bool ReadSets(AppContext& context, ParameterCompareDialog& dialog,
     if (!NeedsLink(dialog)) {
         return true;
     }
-    const link::AccessDecision decision = context.access.Ask(link::LinkAction::CompareRead);
+    const link::AccessDecision decision = context.access.Decide(link::LinkAction::CompareRead);
     if (decision.verdict != link::AccessVerdict::RunNow) {
         dialog.ShowStatus(StatusQString(decision.refusalText));
         return false;

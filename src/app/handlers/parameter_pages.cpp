@@ -254,17 +254,6 @@ void ShowCalibrationRecords(AppContext& context) {
     ShowRecords(context);
 }
 
-void SetLinkButtonsDimmed(ui::PanelSet& panels, std::uint16_t dim) {
-    const bool usable = dim == 0;
-    auto& main = panels.PANEL();
-    auto& touch = panels.TSDPANEL();
-    for (QPushButton* b :
-         {main.BTNSend, main.BTNGet, main.BTNVideo, main.BTNRun, main.ButtonTeach, touch.BTNSend,
-          touch.BTNGet, touch.BTNVideo, touch.BTNRun, touch.ButtonTeach}) {
-        b->setEnabled(usable);
-    }
-}
-
 void RefreshModeLabels(AppContext& context) {
     AppState& s = context.state;
     ui::PanelSet& panels = context.panels;

@@ -24,10 +24,6 @@ void ShowFrame(AppContext& context);
 // calibration page). After a read of the records from the sensor.
 void ShowCalibrationRecords(AppContext& context);
 
-// 0 frees the Send, Get, Run, Video and Teach buttons of both main windows; any other value
-// dims them.
-void SetLinkButtonsDimmed(ui::PanelSet& panels, std::uint16_t dim);
-
 // Every mode label and the inputs it governs, from the current frame. After start-up and after
 // a successful connection; its spellings differ from those of a shown frame in places.
 void RefreshModeLabels(AppContext& context);

@@ -62,11 +62,7 @@ void RevealXFlashButtons(AppContext& context) {
 
 // While a recording runs, its file and its plan stay as they were started.
 void SetRecordingInputsUsable(AppContext& context, bool usable) {
-    Ui::RecorderPanel& r = context.panels.RecorderPanel();
-    for (QWidget* w : std::initializer_list<QWidget*>{r.PICBTNrecfile, r.NEDITRecSamples,
-                                                      r.NEDITRecTime, r.CBTNStartRecord}) {
-        w->setEnabled(usable);
-    }
+    SetControlsEnabled(context.panels, ControlSet::RecordingInputs, usable);
 }
 
 recorder::RecorderHeaderValues MainHeaderValues(AppContext& context) {

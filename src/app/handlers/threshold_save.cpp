@@ -56,7 +56,7 @@ SensorSave SaveOf(Sensor sensor) {
 // operator is told, on a line the next cycle does not overwrite at once, instead of being asked
 // a question whose answer could not be carried out.
 bool LinkFree(AppContext& context) {
-    const link::AccessDecision decision = context.access.Ask(LinkAction::SaveVideoThreshold);
+    const link::AccessDecision decision = context.access.Decide(LinkAction::SaveVideoThreshold);
     if (decision.verdict == AccessVerdict::RunNow) {
         return true;
     }

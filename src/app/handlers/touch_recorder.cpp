@@ -57,12 +57,7 @@ void ShowOutputChoice(AppContext& context) {
 
 // What a running recording keeps as it was started.
 void SetControlGroupUsable(AppContext& context, bool usable) {
-    Ui::TouchRecorderPanel& r = Page(context);
-    const std::array<QWidget*, 6> group{r.NUMinctimeAdd,   r.NUMinctime,        r.PICBTNinctimeDOWN,
-                                        r.PICBTNinctimeUP, r.TSD_PICBTNrecfile, r.RBToutfile};
-    for (QWidget* w : group) {
-        w->setEnabled(usable);
-    }
+    SetControlsEnabled(context.panels, ControlSet::TouchRecordingInputs, usable);
     if (usable) {
         ShowOutputChoice(context);
     }
