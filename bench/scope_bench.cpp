@@ -105,16 +105,16 @@ class Panel {
         if (!app_->Load() || !app_->Start().Ready()) {
             return false;
         }
-        app::AppState& state = app_->state();
-        inner_ = state.link.transport();
-        counting_ = std::make_unique<CountingTransport>(*inner_, app_->context().access);
-        state.link.Attach(counting_.get());
+        app::LinkAccess& access = app_->context().access;
+        inner_ = access.Link().transport();
+        counting_ = std::make_unique<CountingTransport>(*inner_, access);
+        access.Attach(counting_.get(), inner_->Type());
         return true;
     }
 
     ~Panel() {
         if (app_ && inner_ != nullptr) {
-            app_->state().link.Attach(inner_);
+            app_->context().access.Attach(inner_, inner_->Type());
         }
     }
 

@@ -41,14 +41,14 @@ bool PanelDriver::Start(const QString& folder, bool tcp, int port, const QString
 }
 
 std::uint64_t PanelDriver::LinkFailures() const {
-    return app_->state().link.FailureCount();
+    return app_->context().access.Link().FailureCount();
 }
 
 TransferEnd PanelDriver::Ended(std::uint64_t failuresBefore) {
     TransferEnd end;
     end.failed = app_->context().access.transferState() == measure::TransferState::Failed;
     end.ranNothing = end.failed && LinkFailures() == failuresBefore;
-    end.failure = app_->state().link.LastFailure();
+    end.failure = app_->context().access.Link().LastFailure();
     end.mainStatus = app_->panels().PANEL().statusLine->text();
     return end;
 }

@@ -3,10 +3,8 @@
 // writes it on the user-interface thread. Each part is overwritten as a whole by its owner.
 #include "calib/calibration_record.h"
 #include "calib/linearisation_table.h"
-#include "link/clock.h"
 #include "link/device_state.h"
 #include "link/link_settings.h"
-#include "link/sensor_link.h"
 #include "measure/chart_history.h"
 #include "measure/chart_point_times.h"
 #include "measure/eval_context.h"
@@ -60,8 +58,6 @@ constexpr params::Sensor SensorOf(bool master) {
 }
 
 struct AppState {
-    link::SteadyClock clock;
-    link::SensorLink link{clock};
     link::LinkSettings linkSettings;
     link::DeviceState device;
 

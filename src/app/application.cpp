@@ -52,7 +52,7 @@ Application::Application(QString programDir, params::FileFolders folders, Popups
     : popups_(popups) {
     state_.programDir = std::move(programDir);
     state_.folders = std::move(folders);
-    AttachWireLogIfEnabled(state_.link, wireLog_);
+    AttachWireLogIfEnabled(access_, wireLog_);
 }
 
 Application::~Application() {
@@ -219,7 +219,7 @@ void Application::CC_PANEL(int event) {
         // No touch recorder row may be appended while the program winds down.
         PauseTouchRecorderTimer(*context_);
         access_.StopTransfer();
-        state_.link.RequestQuit();
+        access_.RequestQuit();
         SaveSettings(*context_);
         if (state_.linkSettings.commType == base::CommType::Rs232) {
             link_.FlushSerial();

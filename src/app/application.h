@@ -60,9 +60,9 @@ class Application : public QObject {
     AppState state_;
     ui::PanelSet panels_;
     StatusLines status_{panels_};
-    LinkControl link_{state_, panels_, status_};
-    LinkAccess access_{state_.link};
-    WireLog wireLog_{state_.clock};
+    LinkAccess access_;
+    LinkControl link_{state_, access_, panels_, status_};
+    WireLog wireLog_{access_.Clock()};
     PacedDisplays displays_;
     StatisticsPages statistics_;
     PlantPublishing publishing_;

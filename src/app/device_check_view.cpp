@@ -138,7 +138,7 @@ device::DeviceCheckResult CheckDevice(AppContext& context) {
                                 s.sensors[params::Sensor::Slave].autoCurve};
     PanelDeviceCheckObserver observer(context, curves);
     device::DeviceCheckContext check{
-        s.link,
+        operation.Link(),
         s.device,
         s.sensors[params::Sensor::Master].record,
         s.sensors[params::Sensor::Slave].record,

@@ -59,11 +59,17 @@ LinkAccess::OperationScope::~OperationScope() {
     access_.NotifyHolderChanged(before);
 }
 
-void LinkAccess::BeginTransfer(TransferKind kind) {
+link::SensorLink& LinkAccess::BeginTransfer(TransferKind kind) {
     const LinkHolder before = Holder();
     transfer_ = kind;
     transferState_ = TransferState::Running;
     NotifyHolderChanged(before);
+    return link_;
+}
+
+void LinkAccess::Attach(link::ByteTransport* transport, base::CommType type) {
+    link_.Attach(transport);
+    link_.SetCommType(type);
 }
 
 void LinkAccess::EndTransfer() {

@@ -1,8 +1,10 @@
 #pragma once
-// The one owner of the link in the panel: which transfer loop or operation holds it, the
-// TransferState of the loops, the requests and the start kept while it is held, and the work
-// waiting for it. Handlers ask it before they talk to the sensor and keep no link state of
-// their own. Whenever the holder changes, the change hook puts the controls in line.
+// The one owner of the link in the panel: the link itself, which transfer loop or operation
+// holds it, the TransferState of the loops, the requests and the start kept while it is held,
+// and the work waiting for it. Handlers ask it before they talk to the sensor and keep no link
+// state of their own; only a holder (an operation scope, the running loop) reaches the link to
+// exchange. Whenever the holder changes, the change hook puts the controls in line.
+#include "link/clock.h"
 #include "link/link_access_rules.h"
 #include "link/pending_requests.h"
 #include "link/sensor_link.h"
@@ -25,7 +27,27 @@ enum class TransferKind { Measurement, Video };
 
 class LinkAccess {
   public:
-    explicit LinkAccess(const link::SensorLink& link) : link_(link) {}
+    LinkAccess() = default;
+    LinkAccess(const LinkAccess&) = delete;
+    LinkAccess& operator=(const LinkAccess&) = delete;
+
+    // What anyone may read of the link: its status, last failure, transport, quit request.
+    const link::SensorLink& Link() const { return link_; }
+    // The status text the sensor software shows; handlers without an exchange set it too.
+    link::StatusText& Status() { return link_.Status(); }
+    const link::Clock& Clock() const { return clock_; }
+    // A close of the window: a running wait ends at once.
+    void RequestQuit() { link_.RequestQuit(); }
+
+    // The link's wiring, never an exchange: the way to the sensor, the wire log, the failure
+    // listener and the hang-up poll of the serial side.
+    void Attach(link::ByteTransport* transport, base::CommType type);
+    void Detach() { link_.Attach(nullptr); }
+    void SetFrameObserver(link::FrameObserver* observer) { link_.SetFrameObserver(observer); }
+    void SetFailureListener(std::function<void()> listener) {
+        link_.SetFailureListener(std::move(listener));
+    }
+    bool PollPeerClosed() { return link_.PollPeerClosed(); }
 
     // Who holds the link now; a raw exchange in flight counts as an operation.
     LinkHolder Holder() const;
@@ -47,6 +69,8 @@ class LinkAccess {
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
 
+        link::SensorLink& Link() { return access_.link_; }
+
       private:
         LinkAccess& access_;
     };
@@ -58,7 +82,8 @@ class LinkAccess {
     void StopTransfer() { transferState_ = TransferState::Stopped; }
     // A failed exchange ends the loop; the buttons keep their requests until the next START.
     void FailTransfer() { transferState_ = TransferState::Failed; }
-    void BeginTransfer(TransferKind kind);
+    // The loop holds the link until EndTransfer.
+    link::SensorLink& BeginTransfer(TransferKind kind);
     void EndTransfer();
 
     // A start asked for while the link was held; STOP drops it.
@@ -82,7 +107,8 @@ class LinkAccess {
     void NotifyHolderChanged(LinkHolder before);
     void Freed();
 
-    const link::SensorLink& link_;
+    link::SteadyClock clock_;
+    link::SensorLink link_{clock_};
     TransferState transferState_ = TransferState::Stopped;
     std::optional<TransferKind> transfer_;
     std::optional<TransferKind> queuedStart_;

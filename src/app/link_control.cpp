@@ -7,15 +7,16 @@
 
 namespace korvo::app {
 
-LinkControl::LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status)
-    : state_(state), panels_(panels), status_(status) {
+LinkControl::LinkControl(AppState& state, LinkAccess& access, ui::PanelSet& panels,
+                         StatusLines& status)
+    : state_(state), access_(access), panels_(panels), status_(status) {
     QObject::connect(&serial_, &platform::SerialTransport::DeviceGone, &serial_,
                      [this] { ShowDeviceGone(); });
-    state_.link.SetFailureListener([this] { ShowLastFailure(); });
+    access_.SetFailureListener([this] { ShowLastFailure(); });
 }
 
 LinkControl::~LinkControl() {
-    state_.link.SetFailureListener(nullptr);
+    access_.SetFailureListener(nullptr);
 }
 
 void LinkControl::SetIndicatorPlace(const QString& place) {
@@ -30,7 +31,7 @@ void LinkControl::ShowLastFailure() {
     if (indicator == nullptr) {
         return; // the panels are not loaded yet
     }
-    const link::LinkFailure& failure = state_.link.LastFailure();
+    const link::LinkFailure& failure = access_.Link().LastFailure();
     QString cause;
     if (!openFailureCause_.empty()) {
         cause = QString::fromStdString(openFailureCause_);
@@ -46,7 +47,7 @@ void LinkControl::ShowLastFailure() {
 
 bool LinkControl::SerialGone() {
     // False once another port or connection is in use.
-    return state_.link.transport() == &serial_ && state_.link.PollPeerClosed();
+    return access_.Link().transport() == &serial_ && access_.PollPeerClosed();
 }
 
 void LinkControl::ShowDeviceGone() {
@@ -57,8 +58,8 @@ void LinkControl::ShowDeviceGone() {
     // follows once the link is free, so that it is what stays on the status lines.
     auto show = [this] {
         if (SerialGone()) {
-            state_.link.Status().Set(link::kDeviceGoneText);
-            status_.ShowAll(state_.link.Status().str());
+            access_.Status().Set(link::kDeviceGoneText);
+            status_.ShowAll(access_.Status().str());
         }
     };
     if (runWhenFree_) {
@@ -69,8 +70,7 @@ void LinkControl::ShowDeviceGone() {
 }
 
 void LinkControl::UseTransport(link::ByteTransport* transport, base::CommType type) {
-    state_.link.Attach(transport);
-    state_.link.SetCommType(type);
+    access_.Attach(transport, type);
 }
 
 void LinkControl::ShowPortIndicator(int comPort) {
@@ -93,7 +93,7 @@ link::OpenResult LinkControl::OpenSerialPort(int comPort, int baudIndex) {
             : serial_.OpenSerialDevice(QString::fromStdString(state_.serialDevice), baudIndex);
     if (result.opened) {
         UseTransport(&serial_, base::CommType::Rs232);
-    } else if (state_.link.transport() == &serial_) {
+    } else if (access_.Link().transport() == &serial_) {
         UseTransport(nullptr, base::CommType::Rs232);
     }
     ShowOpenResult(result);
@@ -103,7 +103,7 @@ link::OpenResult LinkControl::OpenSerialPort(int comPort, int baudIndex) {
 // The status text stays as the sensor software has always said it; the cause follows it on the
 // status lines, on its own line in the connection boxes and on the port indicator.
 void LinkControl::ShowOpenResult(const link::OpenResult& result) {
-    state_.link.Status().Set(result.status);
+    access_.Status().Set(result.status);
     status_.ShowAll(result.status);
     openFailureCause_ = result.cause;
     ShowLastFailure();
@@ -141,15 +141,15 @@ link::OpenResult LinkControl::OpenConfiguredLink() {
 
 void LinkControl::CloseSerial() {
     serial_.Close();
-    if (state_.link.transport() == &serial_) {
-        state_.link.Attach(nullptr);
+    if (access_.Link().transport() == &serial_) {
+        access_.Detach();
     }
 }
 
 void LinkControl::DisconnectTcp() {
     tcp_.Disconnect();
-    if (state_.link.transport() == &tcp_) {
-        state_.link.Attach(nullptr);
+    if (access_.Link().transport() == &tcp_) {
+        access_.Detach();
     }
 }
 

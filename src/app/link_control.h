@@ -2,6 +2,7 @@
 // Opening and closing the way to the sensor: the serial port (by COM number or by an explicit
 // device) and the TCP connection to a serial server. Whichever is open carries the link.
 #include "app/app_state.h"
+#include "app/link_access.h"
 #include "app/status_lines.h"
 #include "link/open_result.h"
 #include "platform/serial_transport.h"
@@ -17,7 +18,7 @@ namespace korvo::app {
 
 class LinkControl {
   public:
-    LinkControl(AppState& state, ui::PanelSet& panels, StatusLines& status);
+    LinkControl(AppState& state, LinkAccess& access, ui::PanelSet& panels, StatusLines& status);
     ~LinkControl();
     LinkControl(const LinkControl&) = delete;
     LinkControl& operator=(const LinkControl&) = delete;
@@ -51,6 +52,7 @@ class LinkControl {
     void UseTransport(link::ByteTransport* transport, base::CommType type);
 
     AppState& state_;
+    LinkAccess& access_;
     ui::PanelSet& panels_;
     StatusLines& status_;
     platform::SerialTransport serial_;

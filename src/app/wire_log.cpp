@@ -1,5 +1,6 @@
 #include "app/wire_log.h"
 
+#include "app/link_access.h"
 #include "link/frame_trace_text.h"
 
 #include <QLatin1String>
@@ -28,11 +29,11 @@ void WireLog::OnFailure(const link::LinkFailure& failure, double seconds) {
         << QLatin1String(line_.data(), static_cast<qsizetype>(line_.size()));
 }
 
-bool AttachWireLogIfEnabled(link::SensorLink& link, WireLog& log) {
+bool AttachWireLogIfEnabled(LinkAccess& access, WireLog& log) {
     if (!korvoLinkWire().isDebugEnabled()) {
         return false;
     }
-    link.SetFrameObserver(&log);
+    access.SetFrameObserver(&log);
     return true;
 }
 

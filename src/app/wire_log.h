@@ -5,7 +5,6 @@
 // and the link then pays nothing for it, because the log is attached only when it is on.
 #include "link/clock.h"
 #include "link/frame_trace.h"
-#include "link/sensor_link.h"
 
 #include <QLoggingCategory>
 #include <string>
@@ -13,6 +12,8 @@
 Q_DECLARE_LOGGING_CATEGORY(korvoLinkWire)
 
 namespace korvo::app {
+
+class LinkAccess;
 
 class WireLog final : public link::FrameObserver {
   public:
@@ -26,7 +27,7 @@ class WireLog final : public link::FrameObserver {
     std::string line_; // reused, so a busy link does not allocate per frame
 };
 
-// Attaches `log` to `link` when the category's debug lines are enabled; true when attached.
-bool AttachWireLogIfEnabled(link::SensorLink& link, WireLog& log);
+// Attaches `log` to the link when the category's debug lines are enabled; true when attached.
+bool AttachWireLogIfEnabled(LinkAccess& access, WireLog& log);
 
 } // namespace korvo::app

@@ -72,6 +72,7 @@ class GraphsTest : public QObject {
     std::unique_ptr<korvo::testing::ScriptedTransport> transport_;
 
     korvo::app::AppState& state() { return app_->state(); }
+    korvo::app::LinkAccess& access() { return app_->context().access; }
     korvo::ui::PanelSet& panels() { return app_->panels(); }
     korvo::app::AppContext& context() { return app_->context(); }
 
@@ -115,11 +116,11 @@ class GraphsTest : public QObject {
         QVERIFY(app_->Load());
         transport_ = std::make_unique<korvo::testing::ScriptedTransport>(
             clock_, korvo::base::CommType::Rs232);
-        state().link.Attach(transport_.get());
+        access().Attach(transport_.get(), transport_->Type());
     }
 
     void cleanup() {
-        state().link.Attach(nullptr);
+        access().Detach();
         app_.reset();
         transport_.reset();
         dir_.reset();

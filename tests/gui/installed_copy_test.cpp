@@ -99,7 +99,7 @@ class InstalledCopyTest : public QObject {
                                             korvo::test::SerialDeviceSettings(device_)));
         korvo::test::RunningApp app;
         QVERIFY(app.Start(programDir_));
-        QCOMPARE(QString::fromStdString(app.state().link.Status().str()),
+        QCOMPARE(QString::fromStdString(app.access().Link().Status().str()),
                  QStringLiteral("Cannot open port"));
         const QString cause = ExpectedCause();
         QCOMPARE(app.mainStatus(), QStringLiteral("Cannot open port - ") + cause);

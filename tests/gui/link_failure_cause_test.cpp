@@ -121,7 +121,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         RunTransfer();
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
         QCOMPARE(app_.mainStatus(), kFailed);
-        QCOMPARE(app_.state().link.LastFailure().cause, cause);
+        QCOMPARE(app_.access().Link().LastFailure().cause, cause);
         QVERIFY2(indicatorTip().endsWith(QStringLiteral("\nLast link failure: ") + words),
                  qPrintable(indicatorTip()));
         QCOMPARE(main().comPortIndicator->accessibleDescription(),
@@ -139,7 +139,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         RunTransfer();
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
         QTRY_COMPARE(app_.mainStatus(), kDeviceGone);
-        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::DeviceGone);
+        QCOMPARE(app_.access().Link().LastFailure().cause, FailureCause::DeviceGone);
         QVERIFY2(indicatorTip().endsWith(
                      QStringLiteral("\nLast link failure: serial device gone (order 8)")),
                  qPrintable(indicatorTip()));
@@ -152,7 +152,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         sim_.Stop();
         RunTransfer();
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
-        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::ServerClosed);
+        QCOMPARE(app_.access().Link().LastFailure().cause, FailureCause::ServerClosed);
 
         // Tried before the server is back: refused, and nothing is left half open.
         QVERIFY(!ReconnectThroughTheDialog());
@@ -162,7 +162,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(port)},
                            secondLog));
         QVERIFY(ReconnectThroughTheDialog());
-        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::None);
+        QCOMPARE(app_.access().Link().LastFailure().cause, FailureCause::None);
         ExpectTransferRuns(secondLog);
     }
 
@@ -180,7 +180,7 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(app_.startup.Ready());
         sim_.Stop();
         RunTransfer();
-        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::ServerClosed);
+        QCOMPARE(app_.access().Link().LastFailure().cause, FailureCause::ServerClosed);
         Click(main().TOGGBTNConnect);
         if (disconnect) {
             Click(dialog().CBTNDisconnect);
@@ -191,10 +191,10 @@ class LinkFailureCauseTest : public QObject, public korvo::test::SimRunFixture {
             Click(dialog().CBTNTryToConnect);
             QCOMPARE(app_.mainStatus(), QStringLiteral("No serial port found"));
         }
-        QCOMPARE(app_.state().link.transport(), nullptr);
-        QCOMPARE(app_.state().link.Exchange(5, 0), korvo::link::LinkResult::Failed);
-        QCOMPARE(app_.state().link.LastFailure().cause, FailureCause::NotConnected);
-        QCOMPARE(QString::fromStdString(app_.state().link.Status().str()),
+        QCOMPARE(app_.access().Link().transport(), nullptr);
+        QCOMPARE(korvo::app::LinkOperationScope(app_.access()).Link().Exchange(5, 0), korvo::link::LinkResult::Failed);
+        QCOMPARE(app_.access().Link().LastFailure().cause, FailureCause::NotConnected);
+        QCOMPARE(QString::fromStdString(app_.access().Link().Status().str()),
                  QStringLiteral("TIMEOUT!"));
     }
 

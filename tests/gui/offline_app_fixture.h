@@ -31,7 +31,7 @@ class OfflineAppFixture {
         return dir_->isValid() && app_->Load();
     }
     void EndRun() {
-        state().link.Attach(nullptr);
+        access().Detach();
         app_.reset();
         dir_.reset();
     }
@@ -39,6 +39,7 @@ class OfflineAppFixture {
     app::AppState& state() { return app_->state(); }
     ui::PanelSet& panels() { return app_->panels(); }
     app::AppContext& context() { return app_->context(); }
+    app::LinkAccess& access() { return app_->context().access; }
     app::LayoutControls desktop() { return app::DesktopControls(panels()); }
     app::LayoutControls touch() { return app::TouchControls(panels()); }
 

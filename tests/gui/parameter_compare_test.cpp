@@ -73,7 +73,8 @@ class ParameterCompareTest : public QObject, public korvo::test::SimRunFixture {
         ParameterFrame changed = ParameterFrame::StartValues();
         changed.Set(Sensor::Master, SensorField::Power, 700);
         changed.Set(korvo::params::CommonField::SetpointUm, 12345);
-        QVERIFY(korvo::link::SendFrame(app_.state().link, ParameterSource::Ram, changed) ==
+        QVERIFY(korvo::link::SendFrame(korvo::app::LinkOperationScope(app_.access()).Link(),
+                                          ParameterSource::Ram, changed) ==
                 korvo::link::LinkResult::Ok);
         const ParameterFrame current = app_.state().frame;
         const int shownPower = app_.panels().Para1Panel().numPowerA->value();

@@ -406,7 +406,7 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
             korvo::WriteU16(&curve[2 * i], static_cast<std::uint16_t>(i + 10));
         }
         transport.Queue({korvo::testing::ReplyFrame(9, 5, curve)});
-        state().link.Attach(&transport);
+        access().Attach(&transport, transport.Type());
         panels().Para2Panel().DROPvthdmodeB->setCurrentIndex(1);
         emit panels().Para2Panel().SLIDEVideoTHD_B->sliderPressed();
 
@@ -421,7 +421,7 @@ class ParameterPagesTest : public QObject, public korvo::test::OfflineAppFixture
     void sliderPressInFixSendsNothing() {
         korvo::testing::FakeClock clock;
         korvo::testing::ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
-        state().link.Attach(&transport);
+        access().Attach(&transport, transport.Type());
         emit panels().Para1Panel().SLIDEVideoTHD_A->sliderPressed();
         QVERIFY(transport.requests.empty());
     }

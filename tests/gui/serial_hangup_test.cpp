@@ -69,8 +69,8 @@ class SerialHangUpTest : public QObject, public korvo::test::SimRunFixture {
         const double cpu = IdleCpuFor(1000);
         QVERIFY2(cpu < kIdleCpuBound, qPrintable(QStringLiteral("%1 CPU-s idle").arg(cpu)));
         // The next exchange tells why at once instead of waiting for the dead line.
-        QCOMPARE(app_.state().link.Exchange(5, 0), korvo::link::LinkResult::Failed);
-        QCOMPARE(QString::fromStdString(app_.state().link.Status().str()),
+        QCOMPARE(korvo::app::LinkOperationScope(app_.access()).Link().Exchange(5, 0), korvo::link::LinkResult::Failed);
+        QCOMPARE(QString::fromStdString(app_.access().Link().Status().str()),
                  QString::fromLatin1(kGone));
     }
 };

@@ -187,6 +187,7 @@ struct RunningApp {
     ui::PanelSet& panels() { return app->panels(); }
     app::AppState& state() { return app->state(); }
     app::AppContext& context() { return app->context(); }
+    app::LinkAccess& access() { return app->context().access; }
     QString mainStatus() { return panels().PANEL().statusLine->text(); }
 };
 

@@ -445,7 +445,7 @@ class StartupTest : public QObject, public korvo::test::SimRunFixture {
         t.start();
         QTest::mouseClick(app_.panels().PANEL().BTNGet, Qt::LeftButton);
         QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(app_.state().link.QuitRequested());
+        QVERIFY(app_.access().Link().QuitRequested());
         QVERIFY(QFile::exists(korvo::test::SettingsFile(dir_->path())));
     }
 };

@@ -138,7 +138,7 @@ class TouchKeyboardTest : public QObject, public korvo::test::OfflineAppFixture 
         QTest::qWait(300);
         QVERIFY(!QFile::exists(PidFile()));
         QCOMPARE(keyboard()->ProcessId(), pid);
-        state().link.Attach(nullptr);
+        access().Detach();
         app_.reset();
         QVERIFY2(QTest::qWaitFor([&] { return !Alive(pid); }, 5000), "keyboard outlived the panel");
     }

@@ -50,6 +50,7 @@ class TouchRecorderTest : public QObject {
     std::unique_ptr<korvo::app::Application> app_;
 
     korvo::app::AppState& state() { return app_->state(); }
+    korvo::app::LinkAccess& access() { return app_->context().access; }
     korvo::app::AppContext& context() { return app_->context(); }
     Ui::TouchRecorderPanel& page() { return app_->panels().TouchRecorderPanel(); }
     Ui::TSDPANEL& tsd() { return app_->panels().TSDPANEL(); }
@@ -134,7 +135,7 @@ class TouchRecorderTest : public QObject {
     }
 
     void cleanup() {
-        state().link.Attach(nullptr);
+        access().Detach();
         app_.reset();
         dir_.reset();
     }

@@ -301,7 +301,7 @@ class TransferTest : public QObject, public korvo::test::SimRunFixture {
         RunUntilEnded(main().BTNRun);
         QVERIFY(sinceClose.isValid());
         QVERIFY2(sinceClose.elapsed() < 300, qPrintable(QString::number(sinceClose.elapsed())));
-        QVERIFY(app_.state().link.QuitRequested());
+        QVERIFY(app_.access().Link().QuitRequested());
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         QCOMPARE(app_.mainStatus(), kStopped);
     }

@@ -44,18 +44,18 @@ class WireLogTest : public QObject, public korvo::test::OfflineAppFixture {
     void switchedOnEveryFrameIsOneLine() {
         QLoggingCategory::setFilterRules(QStringLiteral("korvo.link.wire.debug=true"));
         QVERIFY(BeginRun());
-        QVERIFY(state().link.frameObserver() != nullptr);
+        QVERIFY(access().Link().frameObserver() != nullptr);
 
         korvo::testing::FakeClock clock;
         ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
-        state().link.Attach(&transport);
+        access().Attach(&transport, transport.Type());
         transport.Queue({SensorReply(5)});
-        static_cast<void>(state().link.Exchange(5, 0));
+        static_cast<void>(korvo::app::LinkOperationScope(access()).Link().Exchange(5, 0));
         auto corrupt = SensorReply(8, 0, std::vector<std::uint8_t>(60, 1));
         corrupt.back() ^= 0xFF;
         transport.Queue({corrupt});
-        static_cast<void>(state().link.Exchange(8, 0));
-        state().link.Attach(nullptr);
+        static_cast<void>(korvo::app::LinkOperationScope(access()).Link().Exchange(8, 0));
+        access().Detach();
 
         QCOMPARE(gWireLines.size(), 6);
         QVERIFY2(gWireLines[0].contains(QLatin1String(
@@ -77,14 +77,14 @@ class WireLogTest : public QObject, public korvo::test::OfflineAppFixture {
     void switchedOffTheLinkHasNoObserver() {
         QLoggingCategory::setFilterRules(QStringLiteral("korvo.link.wire.debug=false"));
         QVERIFY(BeginRun());
-        QCOMPARE(state().link.frameObserver(), nullptr);
+        QCOMPARE(access().Link().frameObserver(), nullptr);
 
         korvo::testing::FakeClock clock;
         ScriptedTransport transport(clock, korvo::base::CommType::Rs232);
-        state().link.Attach(&transport);
+        access().Attach(&transport, transport.Type());
         transport.Queue({SensorReply(5)});
-        static_cast<void>(state().link.Exchange(5, 0));
-        state().link.Attach(nullptr);
+        static_cast<void>(korvo::app::LinkOperationScope(access()).Link().Exchange(5, 0));
+        access().Detach();
         QCOMPARE(transport.requests.size(), std::size_t{1});
         QVERIFY(gWireLines.isEmpty());
     }

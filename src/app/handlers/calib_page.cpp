@@ -89,13 +89,15 @@ void SetXFlashControlsUsable(AppContext& context, bool usable) {
 
 // One XFLASH job at a time, its controls dimmed meanwhile so that nothing changes the tables or
 // the records under it.
-void RunJob(AppContext& context, const std::function<void()>& job) {
+using XFlashJob = std::function<void(link::SensorLink&)>;
+
+void RunJob(AppContext& context, const XFlashJob& job) {
     CalibPageWork& work = CalibWorkOf(context);
     work.jobRunning = true;
     SetXFlashControlsUsable(context, false);
     {
         LinkOperationScope operation(context.access);
-        job();
+        job(operation.Link());
     }
     SetXFlashControlsUsable(context, true);
     work.jobRunning = false;
@@ -108,7 +110,7 @@ void RunWaitingJob(AppContext& context) {
         return;
     }
     work.giveUp.stop();
-    const std::function<void()> job = std::move(work.waitingJob);
+    const XFlashJob job = std::move(work.waitingJob);
     work.waitingJob = nullptr;
     RunJob(context, job);
 }
@@ -124,7 +126,7 @@ void GiveUpWaiting(AppContext& context) {
 // Runs the job at once when the link is free. Otherwise a running transfer is told to stop and
 // the link's owner starts the job as soon as the link is handed over: waiting here would hold
 // up the loop that has to end first.
-void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
+void RunWhenLinkFree(AppContext& context, XFlashJob job) {
     CalibPageWork& work = CalibWorkOf(context);
     if (work.jobRunning || work.waitingJob) {
         ShowMain(context, "XFLASH: previous order still running!");
@@ -143,7 +145,7 @@ void RunWhenLinkFree(AppContext& context, std::function<void()> job) {
     context.access.RunWhenFree([&context] { RunWaitingJob(context); });
 }
 
-void WriteRecords(AppContext& context, calib::SequenceOutcome& outcome) {
+void WriteRecords(AppContext& context, link::SensorLink& link, calib::SequenceOutcome& outcome) {
     AppState& s = context.state;
     platform::PauseKeepingUiAlive(calib::kXFlashStepPauseSeconds);
     TakeFields(CalibRecordControls(context.panels, Sensor::Master),
@@ -151,13 +153,13 @@ void WriteRecords(AppContext& context, calib::SequenceOutcome& outcome) {
     TakeFields(CalibRecordControls(context.panels, Sensor::Slave), s.sensors[Sensor::Slave].record,
                false);
     outcome = calib::WriteCalibrationRecords(
-        s.link, s.sensors[Sensor::Master].record, s.sensors[Sensor::Slave].record,
+        link, s.sensors[Sensor::Master].record, s.sensors[Sensor::Slave].record,
         [&context](std::string_view t) { ShowMain(context, t); });
-    ShowMain(context, s.link.Status().str());
+    ShowMain(context, link.Status().str());
 }
 
 // False when the table write was refused for want of a valid calibration file.
-bool WriteTables(AppContext& context, calib::SequenceOutcome& outcome) {
+bool WriteTables(AppContext& context, link::SensorLink& link, calib::SequenceOutcome& outcome) {
     AppState& s = context.state;
     if (!calib::MayWriteLinearisationTables(s.calibFileValid ? 1 : 0)) {
         context.popups.Message(Latin1(calib::kNoCalibrationFileTitle),
@@ -168,22 +170,22 @@ bool WriteTables(AppContext& context, calib::SequenceOutcome& outcome) {
     const calib::LinearisationTable master = s.sensors[Sensor::Master].table;
     const calib::LinearisationTable slave = s.sensors[Sensor::Slave].table;
     outcome = calib::WriteLinearisationTables(
-        s.link, master, slave, [](double seconds) { platform::PauseKeepingUiAlive(seconds); },
+        link, master, slave, [](double seconds) { platform::PauseKeepingUiAlive(seconds); },
         [&context](std::string_view t) { ShowMain(context, t); });
-    ShowMain(context, s.link.Status().str());
+    ShowMain(context, link.Status().str());
     return true;
 }
 
-void WriteCalibration(AppContext& context) {
+void WriteCalibration(AppContext& context, link::SensorLink& link) {
     Ui::CalibPanel& p = context.panels.CalibPanel();
     const bool records = p.switchWriteRecords->isChecked();
     const bool tables = p.switchWriteTables->isChecked();
     calib::SequenceOutcome recordOutcome;
     calib::SequenceOutcome tableOutcome;
     if (records) {
-        WriteRecords(context, recordOutcome);
+        WriteRecords(context, link, recordOutcome);
     }
-    if (!tables || !WriteTables(context, tableOutcome) || !records) {
+    if (!tables || !WriteTables(context, link, tableOutcome) || !records) {
         return;
     }
     // Both parts ran: the last line must not hide a failure of the first.
@@ -194,19 +196,19 @@ void WriteCalibration(AppContext& context) {
             text, sizeof text, "XFLASH write: %i of %i records and %i of %i table steps failed!",
             recordOutcome.failed, recordOutcome.steps, tableOutcome.failed, tableOutcome.steps);
         if (!recordOutcome.refused && !tableOutcome.refused) {
-            context.state.link.Status().Set(text);
+            link.Status().Set(text);
         }
-        ShowMain(context, context.state.link.Status().str());
+        ShowMain(context, link.Status().str());
     }
 }
 
-void ReadRecords(AppContext& context) {
+void ReadRecords(AppContext& context, link::SensorLink& link) {
     AppState& s = context.state;
-    if (Succeeded(calib::ReadCalibrationRecords(s.link, s.sensors[Sensor::Master].record,
+    if (Succeeded(calib::ReadCalibrationRecords(link, s.sensors[Sensor::Master].record,
                                                 s.sensors[Sensor::Slave].record))) {
         ShowCalibrationRecords(context);
     }
-    ShowMain(context, s.link.Status().str());
+    ShowMain(context, link.Status().str());
 }
 
 } // namespace
@@ -285,7 +287,8 @@ void CC_BTNWriteCalibXF(AppContext& context, int event) {
     } else if (event == ui::kEventCommit) {
         Ui::CalibPanel& p = context.panels.CalibPanel();
         if (p.switchWriteRecords->isChecked() || p.switchWriteTables->isChecked()) {
-            RunWhenLinkFree(context, [&context] { WriteCalibration(context); });
+            RunWhenLinkFree(context,
+                            [&context](link::SensorLink& link) { WriteCalibration(context, link); });
         }
     }
 }
@@ -294,7 +297,8 @@ void CC_BTNReadCalibXF(AppContext& context, int event) {
     if (event == ui::kEventLeftClick && context.access.TransferRunning()) {
         context.access.StopTransfer();
     } else if (event == ui::kEventCommit) {
-        RunWhenLinkFree(context, [&context] { ReadRecords(context); });
+        RunWhenLinkFree(context,
+                        [&context](link::SensorLink& link) { ReadRecords(context, link); });
     }
 }
 

@@ -3,6 +3,8 @@
 // service edit mode, and writing records and tables into the sensors' XFLASH and reading the
 // records back. The XFLASH buttons never share the link with a transfer: they stop it first and
 // start only once the link is free.
+#include "link/sensor_link.h"
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -20,7 +22,7 @@ class CalibPageWork : public QObject {
 
     // Ends a wait for the link that lasts too long.
     QTimer giveUp;
-    std::function<void()> waitingJob;
+    std::function<void(link::SensorLink&)> waitingJob;
     bool jobRunning = false;
     bool setpointModeUsable = true;
 };

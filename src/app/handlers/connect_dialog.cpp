@@ -285,7 +285,7 @@ void CC_CBTNChangeBaudRate(AppContext& context, int event) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
     TakeComAndBaud(context, InUse(context));
-    if (Succeeded(link::ChangeSensorBaudRate(s.link, s.linkSettings.baudIndex))) {
+    if (Succeeded(link::ChangeSensorBaudRate(operation.Link(), s.linkSettings.baudIndex))) {
         ShowDialogStatus(context, "Baudrate-change OK!");
         // Over TCP the sensor's line ends at the serial server; the PC has no port to reopen.
         if (s.linkSettings.commType == base::CommType::Rs232) {
@@ -293,7 +293,7 @@ void CC_CBTNChangeBaudRate(AppContext& context, int event) {
         }
         SaveSettings(context);
     }
-    ShowDialogStatus(context, s.link.Status().str());
+    ShowDialogStatus(context, operation.Link().Status().str());
 }
 
 void CC_CBTNAcceptComSetting(AppContext& context, int event) {

@@ -78,13 +78,13 @@ void FetchSensorCurve(AppContext& context, Sensor sensor) {
         context.access.Decide(LinkAction::FetchThresholdCurve).verdict != AccessVerdict::RunNow) {
         return;
     }
-    const LinkOperationScope busy(context.access);
+    LinkOperationScope busy(context.access);
     link::ReceivedCurves curves{s.sensors[Sensor::Master].autoCurve,
                                 s.sensors[Sensor::Slave].autoCurve};
     const auto kind =
         sensor == Sensor::Master ? link::VideoKind::MasterCurve : link::VideoKind::SlaveCurve;
-    const link::LinkResult result = link::RequestVideo(s.link, kind, s.video, curves);
-    context.status.ShowLayout(s.touchMode, s.link.Status().str());
+    const link::LinkResult result = link::RequestVideo(busy.Link(), kind, s.video, curves);
+    context.status.ShowLayout(s.touchMode, busy.Link().Status().str());
     if (!Succeeded(result)) {
         return;
     }

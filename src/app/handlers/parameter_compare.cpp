@@ -88,7 +88,7 @@ bool NeedsLink(const ParameterCompareDialog& dialog) {
 }
 
 void ShowLinkStatus(AppContext& context, ParameterCompareDialog& dialog) {
-    const std::string_view text = context.state.link.Status().str();
+    const std::string_view text = context.access.Link().Status().str();
     context.status.ShowLayout(context.state.touchMode, text);
     dialog.ShowStatus(StatusQString(text));
 }
@@ -133,13 +133,13 @@ bool ReadSets(AppContext& context, ParameterCompareDialog& dialog,
         dialog.ShowStatus(StatusQString(decision.refusalText));
         return false;
     }
-    const LinkOperationScope busy(context.access);
+    LinkOperationScope busy(context.access);
     // The choices must stand still while the reads wait for the sensor.
     const DimmedWhileReading dimmed(dialog);
     for (const CompareSide side : kSides) {
         const CompareSource source = dialog.Source(side);
         if (source != CompareSource::File &&
-            !link::ReadFrame(context.state.link, SourceOf(source),
+            !link::ReadFrame(busy.Link(), SourceOf(source),
                              frames[static_cast<std::size_t>(side)])) {
             ShowLinkStatus(context, dialog);
             return false;

@@ -47,7 +47,7 @@ bool Save(AppContext& context, const QString& path) {
 }
 
 void ShowStatus(AppContext& context, std::string_view text) {
-    context.state.link.Status().Set(text);
+    context.access.Status().Set(text);
     context.status.ShowMain(text);
 }
 

@@ -32,32 +32,31 @@ void GetFrame(AppContext& context, params::ParameterSource source) {
                                 s.sensors[params::Sensor::Slave].autoCurve};
     const link::GetFrameContext loop{context.access.transferState(),
                                      context.access.requests().Pending(link::Request::Teach)};
-    const link::GetFrameResult result = link::GetFrame(s.link, source, s.frame, curves, loop);
-    ShowGetFrameResult(context, result, curves, s.link.Status().str());
+    const link::GetFrameResult result = link::GetFrame(operation.Link(), source, s.frame, curves, loop);
+    ShowGetFrameResult(context, result, curves, operation.Link().Status().str());
 }
 
 void SendFrame(AppContext& context, params::ParameterSource target) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    static_cast<void>(link::SendFrame(s.link, target, s.frame)); // the status tells
-    context.status.ShowMain(s.link.Status().str());
+    static_cast<void>(link::SendFrame(operation.Link(), target, s.frame)); // the status tells
+    context.status.ShowMain(operation.Link().Status().str());
 }
 
 void TeachSetpoint(AppContext& context) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
-    static_cast<void>(link::TeachSetpoint(s.link, s.frame)); // a failure leaves the frame
-    context.status.ShowMain(s.link.Status().str());
-    context.status.ShowTouch(s.link.Status().str());
+    static_cast<void>(link::TeachSetpoint(operation.Link(), s.frame)); // a failure leaves the frame
+    context.status.ShowMain(operation.Link().Status().str());
+    context.status.ShowTouch(operation.Link().Status().str());
     ShowFrame(context);
 }
 
 void ResetOutputs(AppContext& context) {
     LinkOperationScope operation(context.access);
-    AppState& s = context.state;
-    static_cast<void>(link::ResetOutputs(s.link)); // the status tells
-    context.status.ShowMain(s.link.Status().str());
-    context.status.ShowTouch(s.link.Status().str());
+    static_cast<void>(link::ResetOutputs(operation.Link())); // the status tells
+    context.status.ShowMain(operation.Link().Status().str());
+    context.status.ShowTouch(operation.Link().Status().str());
 }
 
 } // namespace korvo::app

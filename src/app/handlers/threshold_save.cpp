@@ -84,17 +84,17 @@ void SaveVideoThreshold(AppContext& context, Sensor sensor) {
         ControlsInUse(s.touchMode, context.panels).Of(sensor).threshold->value());
     s.frame.Set(sensor, SensorField::VideoThdAuto, percent);
 
-    const LinkOperationScope busy(context.access);
+    LinkOperationScope busy(context.access);
     const SensorSave how = SaveOf(sensor);
     // The curve is fetched whatever the save answered: it shows what the sensor now uses.
-    static_cast<void>(how.save(s.link, percent));
-    context.status.ShowLayout(s.touchMode, s.link.Status().str());
+    static_cast<void>(how.save(busy.Link(), percent));
+    context.status.ShowLayout(s.touchMode, busy.Link().Status().str());
     // The sensor needs a moment to settle its new threshold before it reports the curve.
     platform::PauseKeepingUiAlive(how.settleSeconds);
 
     link::ReceivedCurves curves{s.sensors[Sensor::Master].autoCurve,
                                 s.sensors[Sensor::Slave].autoCurve};
-    if (!Succeeded(link::RequestVideo(s.link, how.curveKind, s.video, curves))) {
+    if (!Succeeded(link::RequestVideo(busy.Link(), how.curveKind, s.video, curves))) {
         return;
     }
     s.sensors[Sensor::Master].autoCurve = curves.master;

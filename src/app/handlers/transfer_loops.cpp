@@ -83,7 +83,7 @@ void ShowCycleStatus(AppContext& context, const TransferViews& views, ArrowText&
         return;
     }
     const std::string_view text = arrow.Next();
-    context.state.link.Status().Set(text);
+    context.access.Status().Set(text);
     context.status.StoreCycleText(views.touch, text);
     context.displays.PacerOf(views.touch).Request();
 }
@@ -96,7 +96,7 @@ bool ExchangeFor(link::SensorLink& link, std::uint8_t order, std::size_t bytes) 
 
 // A close of the window ends the wait at once; that is a stop, not a failed line.
 bool EndedByQuit(AppContext& context) {
-    if (!context.state.link.QuitRequested()) {
+    if (!context.access.Link().QuitRequested()) {
         return false;
     }
     context.access.StopTransfer();
@@ -112,14 +112,15 @@ void Fail(AppContext& context, const TransferViews& views, std::string_view text
 }
 
 // One measurement cycle; false when the loop has to end.
-bool MeasurementCycle(AppContext& context, const TransferViews& views, ArrowText& arrow) {
+bool MeasurementCycle(AppContext& context, link::SensorLink& link, const TransferViews& views,
+                      ArrowText& arrow) {
     AppState& s = context.state;
-    if (!ExchangeFor(s.link, link::kOrderMeasurement, measure::MeasurementFrame::kSize)) {
-        Fail(context, views, kMeasurementFailure.For(s.link));
+    if (!ExchangeFor(link, link::kOrderMeasurement, measure::MeasurementFrame::kSize)) {
+        Fail(context, views, kMeasurementFailure.For(link));
         return false;
     }
     ShowCycleStatus(context, views, arrow);
-    std::copy_n(s.link.ReplyData().begin(), s.measurement.bytes().size(),
+    std::copy_n(link.ReplyData().begin(), s.measurement.bytes().size(),
                 s.measurement.bytes().begin());
     views.storeCycle(context);
     ServiceRequestFlags(context);
@@ -130,9 +131,9 @@ void MeasurementLoop(AppContext& context) {
     const TransferViews& views = ViewsFor(TransferKind::Measurement, context.state.touchMode);
     StartStatistics(context);
     views.start(context);
-    context.access.BeginTransfer(TransferKind::Measurement);
+    link::SensorLink& link = context.access.BeginTransfer(TransferKind::Measurement);
     ArrowText arrow;
-    while (context.access.TransferRunning() && MeasurementCycle(context, views, arrow)) {
+    while (context.access.TransferRunning() && MeasurementCycle(context, link, views, arrow)) {
     }
     // However the loop ended, the last cycle's values are on the displays before its closing
     // text.
@@ -140,15 +141,16 @@ void MeasurementLoop(AppContext& context) {
     views.end(context);
 }
 
-bool VideoCycle(AppContext& context, const TransferViews& views, ArrowText& arrow) {
+bool VideoCycle(AppContext& context, link::SensorLink& link, const TransferViews& views,
+                ArrowText& arrow) {
     AppState& s = context.state;
-    if (!Succeeded(link::RequestMeasurement(s.link, s.measurement)) ||
-        !ExchangeFor(s.link, link::kOrderVideo, measure::VideoFrame::kSize)) {
+    if (!Succeeded(link::RequestMeasurement(link, s.measurement)) ||
+        !ExchangeFor(link, link::kOrderVideo, measure::VideoFrame::kSize)) {
         Fail(context, views, kVideoFailure);
         return false;
     }
     ShowCycleStatus(context, views, arrow);
-    std::copy_n(s.link.ReplyData().begin(), s.video.bytes().size(), s.video.bytes().begin());
+    std::copy_n(link.ReplyData().begin(), s.video.bytes().size(), s.video.bytes().begin());
     views.storeCycle(context);
     ServiceRequestFlags(context);
     return !EndedByQuit(context);
@@ -159,9 +161,9 @@ void VideoLoop(AppContext& context) {
     const TransferViews& views = ViewsFor(TransferKind::Video, s.touchMode);
     views.start(context);
     s.videoRequested = true;
-    context.access.BeginTransfer(TransferKind::Video);
+    link::SensorLink& link = context.access.BeginTransfer(TransferKind::Video);
     ArrowText arrow;
-    while (context.access.TransferRunning() && VideoCycle(context, views, arrow)) {
+    while (context.access.TransferRunning() && VideoCycle(context, link, views, arrow)) {
     }
     // No video transfer runs any longer, whatever ended it.
     s.videoRequested = false;
@@ -179,7 +181,7 @@ void RunTransfer(AppContext& context, TransferKind kind) {
         return;
     }
     std::optional<TransferKind> next = kind;
-    while (next && !context.state.link.QuitRequested()) {
+    while (next && !context.access.Link().QuitRequested()) {
         if (*next == TransferKind::Measurement) {
             MeasurementLoop(context);
         } else {
@@ -212,7 +214,7 @@ void RunQueuedTransfer(AppContext& context) {
 void EndTransfer(AppContext& context) {
     const bool failed = context.access.transferState() == TransferState::Failed;
     if (failed) {
-        context.publishing.LinkLost(context.state.link.Status().str());
+        context.publishing.LinkLost(context.access.Link().Status().str());
     }
     // The owner's change hook brings the buttons back.
     context.access.EndTransfer();
