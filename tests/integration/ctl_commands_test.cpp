@@ -1,5 +1,6 @@
 // korvo-ctl against korvo-sim on both links: the commands that need no files.
 #include "support/sim_process.h"
+#include "support/temp_files.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ using korvo::testing::CtlRun;
 using korvo::testing::LinkKind;
 using korvo::testing::RunCtl;
 using korvo::testing::SimProcess;
+using korvo::testing::TempFiles;
 
 class CtlCommandTest : public ::testing::TestWithParam<LinkKind> {
   protected:
@@ -132,6 +134,100 @@ TEST_P(CtlCommandTest, BaudChangesTheSensorAndThePort) {
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, CtlCommandTest, ::testing::Values(LinkKind::Tcp, LinkKind::Pty),
                          [](const auto& info) {
+                             return info.param == LinkKind::Tcp ? "Tcp" : "Pty";
+                         });
+
+// The automatic video threshold that a parameter file text gives the sensor of `section`
+// ("PARA1" MASTER, "PARA2" SLAVE); -1 when the text has none there.
+int AutoThresholdIn(const QByteArray& fileText, const QByteArray& section) {
+    const qsizetype start = fileText.indexOf("[" + section + "]\r\n");
+    if (start < 0) {
+        return -1;
+    }
+    const qsizetype next = fileText.indexOf("\r\n[", start);
+    const QString body = QString::fromLatin1(fileText.mid(start, next < 0 ? -1 : next - start));
+    const auto match = QRegularExpression("\\nVideo-Thd-Auto = (\\d+)\\r\\n").match(body);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The requests in a simulator log, as "order=O param=P length=L".
+QStringList RequestsIn(const QByteArray& log) {
+    QStringList requests;
+    auto it = QRegularExpression("REQ (order=\\d+ param=\\d+ length=\\d+)")
+                  .globalMatch(QString::fromUtf8(log));
+    while (it.hasNext()) {
+        requests << it.next().captured(1);
+    }
+    return requests;
+}
+
+class CtlThresholdTest : public ::testing::TestWithParam<LinkKind> {};
+
+// The save is one bare request with the percentage as its param; the sensor keeps the value as
+// its automatic threshold in RAM and EEPROM. A value the sensor refuses changes neither set.
+TEST_P(CtlThresholdTest, SaveSendsThePercentAndTheSensorReportsIt) {
+    const bool tcp = GetParam() == LinkKind::Tcp;
+    struct Case {
+        const char* sensor;
+        const char* percent;
+        int exitCode;
+        QString status;
+        const char* cause;
+        const char* request;
+        int masterAfter;
+        int slaveAfter;
+    };
+    const QString masterFailed = tcp ? "VTHD-MA Write-Error:Timeout TCP-Server-error!"
+                                     : "VTHD-MA Write-Error:Timeout RS232-Line!";
+    const QString slaveFailed = tcp ? "VTHD-SL Write-Error:Timeout TCP-Server-error!"
+                                    : "VTHD-SL Write-Error:Timeout RS232-Line!";
+    const QString masterOk = "SAVE MASTER video-threshold to EEPROM ... -> Ok!";
+    const QString slaveOk = "SAVE SLAVE video-threshold to EEPROM ... -> Ok!";
+    // Both sensors start with 75 %.
+    const Case cases[] = {
+        {"master", "60", 0, masterOk, nullptr, "order=13 param=60 length=0", 60, 75},
+        {"slave", "40", 0, slaveOk, nullptr, "order=14 param=40 length=0", 75, 40},
+        {"slave", "0", 0, slaveOk, nullptr, "order=14 param=0 length=0", 75, 0},
+        {"master", "255", 0, masterOk, nullptr, "order=13 param=255 length=0", 255, 75},
+        {"master", "256", 1, masterFailed, "error reply, code 0 (order 13)",
+         "order=13 param=256 length=0", 75, 75},
+        {"slave", "65535", 1, slaveFailed, "error reply, code 0 (order 14)",
+         "order=14 param=65535 length=0", 75, 75},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = std::string(c.sensor) + " " + c.percent;
+        TempFiles files;
+        ASSERT_TRUE(files.ok());
+        auto sim = SimProcess::Start(GetParam(), {"--still", "--log", files.Path("sim.log")});
+        ASSERT_NE(sim, nullptr);
+        const auto ctl = [&sim](const QStringList& command) {
+            return RunCtl(sim->CtlLinkArgs() + command);
+        };
+
+        const CtlRun save = ctl({"threshold", "--sensor", c.sensor, c.percent});
+        EXPECT_EQ(save.exitCode, c.exitCode) << shown << "\n" << save.err.toStdString();
+        EXPECT_EQ(save.LastErrLine(), c.status) << shown;
+        if (c.cause != nullptr) {
+            EXPECT_EQ(save.ErrLineFromEnd(1), QString("Cause: ") + c.cause) << shown;
+        }
+        // The sensor answers with its header alone: nothing to print.
+        EXPECT_TRUE(save.out.isEmpty()) << shown;
+
+        for (const char* source : {"eeprom", "ram"}) {
+            const CtlRun get = ctl({"get", "--source", source});
+            ASSERT_EQ(get.exitCode, 0) << shown << " " << source;
+            EXPECT_EQ(AutoThresholdIn(get.out, "PARA1"), c.masterAfter) << shown << " " << source;
+            EXPECT_EQ(AutoThresholdIn(get.out, "PARA2"), c.slaveAfter) << shown << " " << source;
+        }
+        EXPECT_EQ(sim->Stop(), 0) << "overlapping requests";
+        EXPECT_EQ(RequestsIn(files.Read("sim.log")),
+                  (QStringList{c.request, "order=4 param=0 length=0", "order=2 param=0 length=0"}))
+            << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, CtlThresholdTest,
+                         ::testing::Values(LinkKind::Tcp, LinkKind::Pty), [](const auto& info) {
                              return info.param == LinkKind::Tcp ? "Tcp" : "Pty";
                          });
 

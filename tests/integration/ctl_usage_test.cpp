@@ -49,6 +49,16 @@ TEST(CtlUsage, ErrorsExit2WithoutTouchingTheLink) {
         link + QStringList{"calib", "read", "--records"},
         link + QStringList{"calib", "write"},
         link + QStringList{"calib", "write", "--master"},
+        link + QStringList{"threshold"},
+        link + QStringList{"threshold", "50"},
+        link + QStringList{"threshold", "--sensor", "master"},
+        link + QStringList{"threshold", "--sensor", "left", "50"},
+        link + QStringList{"threshold", "--sensor", "MASTER", "50"},
+        link + QStringList{"threshold", "--sensor", "master", "--sensor", "slave", "50"},
+        link + QStringList{"threshold", "--sensor", "master", "50", "60"},
+        link + QStringList{"threshold", "--sensor", "master", "-1"},
+        link + QStringList{"threshold", "--sensor", "master", "50%"},
+        link + QStringList{"threshold", "--sensor", "master", "65536"},
         link + QStringList{"baud"},
         link + QStringList{"baud", "5"},
         link + QStringList{"baud", "1", "2"},
@@ -83,7 +93,8 @@ TEST(CtlUsage, HelpPrintsTheUsageAndSucceeds) {
          {"echo | info | teach | reset", "get  --source ram|eeprom",
           "send --target ram|eeprom FILE", "measure [--count N]", "video [--count N]",
           "record -o FILE --interval S --samples N",
-          "calib read | calib write [--records] [--master FILE] [--slave FILE]", "baud INDEX"}) {
+          "calib read | calib write [--records] [--master FILE] [--slave FILE]", "baud INDEX",
+          "threshold --sensor master|slave PERCENT"}) {
         EXPECT_TRUE(run.out.contains(command)) << command;
     }
 }
@@ -101,6 +112,39 @@ TEST(CtlUsage, CountStatesItsRealMaximumInTheMessageAndTheUsage) {
         const CtlRun most = RunCtl(link + QStringList{command, "--count", "1000000000"});
         EXPECT_EQ(most.exitCode, 1) << command << ": " << most.err.toStdString();
         EXPECT_FALSE(most.err.contains("Usage: korvo-ctl")) << command;
+    }
+}
+
+// The percentage is what the order's 16-bit param carries; whether the sensor takes it is the
+// sensor's answer, so the largest one goes to the link (which is not there: exit 1).
+TEST(CtlUsage, ThresholdNamesTheSensorsAndThePercentRange) {
+    const QStringList link{"--tcp", "127.0.0.1:1"};
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* lastLine; // nullptr: not a usage error
+    };
+    const Case cases[] = {
+        {{"--sensor", "left", "50"}, 2, "korvo-ctl: threshold needs --sensor master or slave"},
+        {{"50"}, 2, "korvo-ctl: threshold needs --sensor master or slave"},
+        {{"--sensor", "slave", "65536"},
+         2,
+         "korvo-ctl: threshold needs a percentage from 0 to 65535: 65536"},
+        {{"--sensor", "master", "1.5"},
+         2,
+         "korvo-ctl: threshold needs a percentage from 0 to 65535: 1.5"},
+        {{"--sensor", "slave", "65535"}, 1, nullptr},
+        {{"--sensor", "master", "0"}, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const CtlRun run = RunCtl(link + QStringList{"threshold"} + c.args);
+        const std::string shown = c.args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << shown << "\n" << run.err.toStdString();
+        if (c.lastLine != nullptr) {
+            EXPECT_EQ(run.LastErrLine(), c.lastLine) << shown;
+        } else {
+            EXPECT_FALSE(run.err.contains("Usage: korvo-ctl")) << shown;
+        }
     }
 }
 

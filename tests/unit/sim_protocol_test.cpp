@@ -42,6 +42,8 @@ TEST(SimProtocol, EveryReplyChecksOutAsTheClientChecksIt) {
                                                              {9, 4},
                                                              {9, 5},
                                                              {10, 0},
+                                                             {13, 60},
+                                                             {14, 40},
                                                              {24, 2}}) {
         const Bytes reply = sim.Send(RequestFrame(order, param));
         ASSERT_GE(reply.size(), 8u) << "order " << int(order);
@@ -87,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimRefusal,
                                            RefusedCase{"record of 27 bytes", 23, 0, 27},
                                            RefusedCase{"records read param 0", 24, 0, 0},
                                            RefusedCase{"baud index 5", 190, 5, 0},
-                                           RefusedCase{"threshold 256 %", 13, 256, 0}),
+                                           RefusedCase{"threshold 256 %", 13, 256, 0},
+                                           RefusedCase{"SLAVE threshold 256 %", 14, 256, 0},
+                                           RefusedCase{"threshold with data", 13, 50, 2},
+                                           RefusedCase{"SLAVE threshold with data", 14, 50, 2}),
                          [](const auto& info) {
                              std::string name = info.param.what;
                              for (char& ch : name) {

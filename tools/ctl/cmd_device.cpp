@@ -1,4 +1,4 @@
-// echo, info, teach, reset and baud: the device check and the short orders.
+// echo, info, teach, reset, threshold and baud: the device check and the short orders.
 #include "base/escaped_text.h"
 #include "ctl_commands.h"
 #include "device/device_check.h"
@@ -6,6 +6,7 @@
 #include "link/commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 namespace korvo::ctl {
@@ -126,6 +127,30 @@ Prepared PrepareReset(std::span<const std::string> args) {
                        [](Session& s) { return ExitFor(Succeeded(link::ResetOutputs(s.Link()))); });
 }
 
+// The percentage goes as the order's 16-bit param, whatever its size: which values a sensor
+// keeps is the sensor's to say, and a refusal ends with the order's own failure text.
+Prepared PrepareThreshold(std::span<const std::string> args) {
+    static constexpr OptionSpec kOptions[] = {{"--sensor"}};
+    CommandArgs parsed;
+    if (auto error = ParseCommandArgs(args, kOptions, 1, 1, parsed)) {
+        return Prepared{{}, error};
+    }
+    const std::string* sensor = parsed.Value("--sensor");
+    if (sensor == nullptr || (*sensor != "master" && *sensor != "slave")) {
+        return Refuse("threshold needs --sensor master or slave");
+    }
+    const auto percent = ParseInteger(parsed.positionals[0], 0, UINT16_MAX);
+    if (!percent) {
+        return Refuse("threshold needs a percentage from 0 to 65535: " + parsed.positionals[0]);
+    }
+    const auto save =
+        *sensor == "master" ? &link::SaveMasterVideoThreshold : &link::SaveSlaveVideoThreshold;
+    return Prepared{[save, p = static_cast<std::uint16_t>(*percent)](Session& s) {
+                        return ExitFor(Succeeded(save(s.Link(), p)));
+                    },
+                    {}};
+}
+
 Prepared PrepareBaud(std::span<const std::string> args) {
     CommandArgs parsed;
     if (auto error = ParseCommandArgs(args, {}, 1, 1, parsed)) {
@@ -139,8 +164,8 @@ Prepared PrepareBaud(std::span<const std::string> args) {
 }
 
 constexpr Command kCommands[] = {
-    {"echo", PrepareEcho},   {"info", PrepareInfo}, {"teach", PrepareTeach},
-    {"reset", PrepareReset}, {"baud", PrepareBaud},
+    {"echo", PrepareEcho},   {"info", PrepareInfo},           {"teach", PrepareTeach},
+    {"reset", PrepareReset}, {"threshold", PrepareThreshold}, {"baud", PrepareBaud},
 };
 
 } // namespace

@@ -35,8 +35,8 @@ struct Command {
     Prepared (*prepare)(std::span<const std::string> args);
 };
 
-// One group per file: echo, info, teach, reset, baud; get, send; measure, video, record; calib;
-// stats, convert; diff; monitor.
+// One group per file: echo, info, teach, reset, threshold, baud; get, send; measure, video, record;
+// calib; stats, convert; diff; monitor.
 std::span<const Command> DeviceCommands();
 std::span<const Command> ParameterCommands();
 std::span<const Command> MeasurementCommands();

@@ -13,6 +13,8 @@ constexpr std::string_view kUsage =
     R"(Usage: korvo-ctl [--tcp HOST:PORT | --device PATH | --com N] [--baud INDEX] [--trace]
                  COMMAND ...
   echo | info | teach | reset
+  threshold --sensor master|slave PERCENT the sensor's automatic video threshold saved in
+                                          its EEPROM; PERCENT 0 to 65535
   get  --source ram|eeprom [-o FILE]      parameter file text to FILE or stdout
   send --target ram|eeprom FILE           file keys applied over the start values, then sent
   diff A B                                A, B: ram, eeprom or a parameter file (as send
