@@ -68,7 +68,7 @@ TransferEnd PanelDriver::RunTransfer() {
 }
 
 TransferEnd PanelDriver::RunRecording(const QString& path) {
-    app_->state().recorderFile = path;
+    app_->state().recorder.file = path;
     Ui::RecorderPanel& r = app_->panels().RecorderPanel();
     r.NEDITRecSamples->setValue(r.NEDITRecSamples->maximum());
     r.NEDITRecTime->setValue(0.2);

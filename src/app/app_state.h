@@ -57,6 +57,33 @@ constexpr params::Sensor SensorOf(bool master) {
     return master ? params::Sensor::Master : params::Sensor::Slave;
 }
 
+// What Discard of a connection box returns to: the box's values when it was opened.
+struct DiscardTarget {
+    std::uint16_t comPort = 1;
+    std::uint16_t baudIndex = 4;
+};
+
+// The recorder page: the file measured values go to, and whether a recording runs.
+struct RecorderChoice {
+    QString file;
+    bool active = false;
+};
+
+// The calibration page's service side: the edit mode, and whether a loaded calibration file
+// may be written into the flash.
+struct CalibrationPageState {
+    bool editMode = false;
+    bool fileValid = false;
+};
+
+// How the settings file was read at start-up.
+struct SettingsFileState {
+    // The file was there but not read whole: it is kept under its backup name before the
+    // first save of this run, and the start-up says so.
+    bool backupPending = false;
+    std::string loadNote;
+};
+
 struct AppState {
     link::LinkSettings linkSettings;
     link::DeviceState device;
@@ -70,21 +97,16 @@ struct AppState {
     bool zoom = false;
     params::ParameterSource parameterSource = params::ParameterSource::Ram;
 
-    // What Discard returns to: the dialog's values when it was opened.
-    std::uint16_t previousComPort = 1;
-    std::uint16_t previousBaudIndex = 4;
+    DiscardTarget discardTo;
 
     // An explicit serial device (USB adapter, pseudo-terminal) instead of the COM number.
     std::string serialDevice;
 
-    // Recorder page: the file measured values go to, and whether a recording runs.
-    QString recorderFile;
-    bool recorderActive = false;
+    RecorderChoice recorder;
     int serviceCode = kDefaultServiceCode;
     // The on-screen keyboard of the touch layout, program and arguments; empty: the default.
     std::string keyboardProgram;
-    bool calibrationEditMode = false;
-    bool calibFileValid = false;
+    CalibrationPageState calibration;
 
     // Range, limits and strip-chart range of the evaluation, from the frame and the records.
     measure::EvalContext eval;
@@ -105,10 +127,7 @@ struct AppState {
     QString programDir;
     // The settings file and the folder the file dialogs start in (file_places.h).
     params::FileFolders folders;
-    // The settings file was there but not read whole: it is kept under its backup name before
-    // the first save of this run, and the start-up says so.
-    bool settingsBackupPending = false;
-    std::string settingsLoadNote;
+    SettingsFileState settingsFile;
 
     // The settings file's Publish section as the operator last confirmed it.
     plant::PublishChoice publish;

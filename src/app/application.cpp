@@ -131,11 +131,11 @@ void Application::InitialiseApplication() {
     ShowBrokerIndicator(panels_, publishing_);
     // The recorder writes beside the program unless the operator chooses another file; the
     // page shows the date the program started.
-    state_.recorderFile = QDir::toNativeSeparators(
+    state_.recorder.file = QDir::toNativeSeparators(
         QDir(DocumentsFolder(state_))
             .filePath(QString::fromLatin1(recorder::kDefaultRecorderFileName.data(),
                                           recorder::kDefaultRecorderFileName.size())));
-    panels_.RecorderPanel().textRecFile->setText(state_.recorderFile);
+    panels_.RecorderPanel().textRecFile->setText(state_.recorder.file);
     panels_.RecorderPanel().textStartDate->setText(
         QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
     // The threshold lines start flat at the frame's percentages of the start full scale.
@@ -165,7 +165,7 @@ StartupResult Application::Start() {
     LoadReferenceVideoAtStart(*context_);
     RestoreWindow();
     panels_.Widget(ui::PanelId::Para0Panel)->show();
-    state_.calibrationEditMode = false;
+    state_.calibration.editMode = false;
     ShowLayout(result.Ready());
     return result;
 }

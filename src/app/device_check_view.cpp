@@ -53,7 +53,7 @@ class PanelDeviceCheckObserver final : public device::DeviceCheckObserver {
     void RememberPreviousComPort() override {
         const QSpinBox* port = c_.state.touchMode ? c_.panels.TouchConnectPanel().NUMrs232comport
                                                   : c_.panels.ConnectPanel().NUMrs232comport;
-        c_.state.previousComPort = static_cast<std::uint16_t>(port->value());
+        c_.state.discardTo.comPort = static_cast<std::uint16_t>(port->value());
     }
 
     void ApplyHardwareSettings(const link::DeviceState& device) override {

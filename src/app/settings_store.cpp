@@ -78,11 +78,11 @@ bool LoadSettings(AppContext& context) {
     const params::AppSettings& s = load.settings;
     // A file that only seeds the user's own is never overwritten, so nothing needs keeping.
     if (path == SettingsPath(context)) {
-        state.settingsBackupPending = load.KeepOldFileBeforeSave();
-        state.settingsLoadNote = params::DescribeSettingsLoad(path, load);
+        state.settingsFile.backupPending = load.KeepOldFileBeforeSave();
+        state.settingsFile.loadNote = params::DescribeSettingsLoad(path, load);
     }
-    if (!state.settingsLoadNote.empty()) {
-        context.status.ShowAll(state.settingsLoadNote);
+    if (!state.settingsFile.loadNote.empty()) {
+        context.status.ShowAll(state.settingsFile.loadNote);
     }
     state.linkSettings.commType = s.commType;
     state.linkSettings.comPort = static_cast<std::uint16_t>(s.comPort);
@@ -123,7 +123,7 @@ bool LoadSettings(AppContext& context) {
 }
 
 void ShowSettingsLoadNote(AppContext& context) {
-    const std::string& note = context.state.settingsLoadNote;
+    const std::string& note = context.state.settingsFile.loadNote;
     if (!note.empty()) {
         context.status.ShowMain(note);
         context.status.ShowTouch(note);
@@ -135,11 +135,11 @@ bool SaveSettings(AppContext& context) {
     const std::filesystem::path path = SettingsPath(context);
     // What could not be read may still matter to the operator; it is not overwritten before
     // a copy of it is kept.
-    if (state.settingsBackupPending) {
+    if (state.settingsFile.backupPending) {
         if (!params::BackUpSettingsFile(path)) {
             return false;
         }
-        state.settingsBackupPending = false;
+        state.settingsFile.backupPending = false;
     }
     ui::PanelSet& p = context.panels;
     const QSpinBox* port =

@@ -98,7 +98,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         page().switchWriteTables->setChecked(true);
         for (bool on : {true, false}) {
             ToggleEditMode();
-            QCOMPARE(app_.state().calibrationEditMode, on);
+            QCOMPARE(app_.state().calibration.editMode, on);
             for (QWidget* w : {static_cast<QWidget*>(page().BTNWriteCalibXF),
                                static_cast<QWidget*>(page().BTNReadCalibXF),
                                static_cast<QWidget*>(page().switchWriteRecords),
@@ -153,7 +153,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         auto& s = app_.state();
         ToggleEditMode();
         ChooseSensor(master);
-        s.calibFileValid = !master; // a SLAVE load must leave it alone
+        s.calibration.fileValid = !master; // a SLAVE load must leave it alone
         const QString path = WriteCalibFile("cal.dat", tableLength, count, 5);
         const double slopeBefore = (master ? page().numMasterSlope : page().numSlaveSlope)->value();
         LoadFile(path);
@@ -166,7 +166,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(page().textCalibFile->text(),
                  valid ? QDir::toNativeSeparators(path)
                        : QStringLiteral("No valid calib.-file selected!"));
-        QCOMPARE(s.calibFileValid, master ? valid : true);
+        QCOMPARE(s.calibration.fileValid, master ? valid : true);
         const auto& table = s.sensors[korvo::app::SensorOf(master)].table;
         QCOMPARE(table[1], static_cast<std::uint16_t>(valid ? 8 : 0));
         if (valid) {
@@ -236,7 +236,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
         ChooseSensor(false);
         LoadFile(WriteCalibFile("slave.dat", 2048, 2048, 40000));
-        QVERIFY(app_.state().calibFileValid);
+        QVERIFY(app_.state().calibration.fileValid);
         page().switchWriteRecords->setChecked(false);
         page().switchWriteTables->setChecked(true);
         Mark();
@@ -272,7 +272,7 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         ToggleEditMode();
         ChooseSensor(false);
         LoadFile(WriteCalibFile("slave.dat", 2048, 2048, 1));
-        QVERIFY(!app_.state().calibFileValid);
+        QVERIFY(!app_.state().calibration.fileValid);
         page().switchWriteRecords->setChecked(false);
         page().switchWriteTables->setChecked(true);
         Mark();

@@ -65,8 +65,8 @@ class InstalledCopyTest : public QObject {
         korvo::test::RunningApp app;
         QVERIFY(app.Start(programDir_));
         const QString documents = home_ + QStringLiteral("/Documents");
-        QCOMPARE(app.state().recorderFile, documents + QStringLiteral("/RECORD.DAT"));
-        QCOMPARE(app.panels().RecorderPanel().textRecFile->text(), app.state().recorderFile);
+        QCOMPARE(app.state().recorder.file, documents + QStringLiteral("/RECORD.DAT"));
+        QCOMPARE(app.panels().RecorderPanel().textRecFile->text(), app.state().recorder.file);
 
         auto& main = app.panels().PANEL();
         QTest::mouseClick(main.RBTFile, Qt::LeftButton);

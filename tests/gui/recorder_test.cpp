@@ -83,11 +83,11 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
     void recordingWritesHeaderColumnsAndRowsThenStopsAfterTheSamples() {
         QVERIFY(StartOverTcp());
         auto& s = app_.state();
-        s.recorderFile = file("rec.dat");
+        s.recorder.file = file("rec.dat");
         Plan(3, 0.05);
         bool dimmedWhileRecording = false;
         WhileRecording([&] {
-            if (s.recorderActive &&
+            if (s.recorder.active &&
                 app_.context().access.transferState() == korvo::measure::TransferState::Running) {
                 dimmedWhileRecording = !page().CBTNStartRecord->isEnabled();
                 return true;
@@ -97,7 +97,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         // Returns when the last row is in and the transfer the recording began has ended.
         Click(page().CBTNStartRecord);
         QVERIFY(dimmedWhileRecording);
-        QVERIFY(!s.recorderActive);
+        QVERIFY(!s.recorder.active);
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         // The start-up check fetches no measured values: these came from the recording's transfer.
         QCOMPARE(s.measurement.MasterPos(), 1800);
@@ -148,7 +148,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
     void stopButtonEndsTheRecordingEarly() {
         QVERIFY(StartOverTcp());
         auto& s = app_.state();
-        s.recorderFile = file("stop.dat");
+        s.recorder.file = file("stop.dat");
         Plan(1000, 0.02);
         auto& recording = korvo::app::RecordingOf(context());
         WhileRecording([&] {
@@ -159,7 +159,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
             return false;
         });
         Click(page().CBTNStartRecord);
-        QVERIFY(!s.recorderActive);
+        QVERIFY(!s.recorder.active);
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         const qint64 rows = recording.writer->rowsAppended();
         QVERIFY(rows < 1000);
@@ -183,7 +183,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         QFETCH(bool, exists);
         QFETCH(bool, yes);
         QVERIFY(StartOverTcp());
-        const QString before = app_.state().recorderFile;
+        const QString before = app_.state().recorder.file;
         const QString chosen = file("old.dat");
         if (exists) {
             QFile f(chosen);
@@ -209,12 +209,12 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         }
         if (exists && !yes) {
             QCOMPARE(Read(chosen), QByteArray("keep me\r\n"));
-            QCOMPARE(app_.state().recorderFile, before);
+            QCOMPARE(app_.state().recorder.file, before);
             QCOMPARE(page().textRecFile->text(), before);
         } else {
             // Deleted (or never there), and nothing is written before a start.
             QVERIFY(!QFile::exists(chosen));
-            QCOMPARE(app_.state().recorderFile, QDir::toNativeSeparators(chosen));
+            QCOMPARE(app_.state().recorder.file, QDir::toNativeSeparators(chosen));
             QCOMPARE(page().textRecFile->text(), QDir::toNativeSeparators(chosen));
         }
     }
@@ -224,19 +224,19 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         auto& s = app_.state();
         // A folder where the file should be: the header cannot be written, nothing starts.
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("taken.dat")));
-        s.recorderFile = file("taken.dat");
+        s.recorder.file = file("taken.dat");
         Plan(5, 0.02);
         Click(page().CBTNStartRecord);
-        QVERIFY(!s.recorderActive);
+        QVERIFY(!s.recorder.active);
         QVERIFY(app_.mainStatus().startsWith(QStringLiteral("Recorder: cannot write to ")));
 
         // The file vanishes under a running recording: rows that fail are reported, not counted.
-        s.recorderFile = file("gone.dat");
+        s.recorder.file = file("gone.dat");
         Plan(1000, 0.02);
         auto& recording = korvo::app::RecordingOf(context());
         qint64 rowsBeforeLoss = -1;
         WhileRecording([&] {
-            if (!s.recorderActive) {
+            if (!s.recorder.active) {
                 return false;
             }
             if (rowsBeforeLoss < 0) {
@@ -268,19 +268,19 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         const QString refused = QStringLiteral("Recorder: cannot write to %1: it is a FIFO (named "
                                                "pipe), not a regular file!")
                                     .arg(pipe);
-        const QString before = s.recorderFile;
+        const QString before = s.recorder.file;
         app_.popups.saveAnswers = {pipe};
         app_.popups.yesNoAnswers = {true};
         Click(page().PICBTNrecfile);
         QVERIFY(app_.popups.questions.empty());
-        QCOMPARE(s.recorderFile, before);
+        QCOMPARE(s.recorder.file, before);
         QCOMPARE(app_.mainStatus(), refused);
 
         // Named some other way (an earlier choice, since replaced): START refuses it too.
-        s.recorderFile = pipe;
+        s.recorder.file = pipe;
         Plan(3, 0.02);
         Click(page().CBTNStartRecord);
-        QVERIFY(!s.recorderActive);
+        QVERIFY(!s.recorder.active);
         QCOMPARE(app_.mainStatus(), refused);
         struct stat st {};
         QVERIFY(::lstat(QFile::encodeName(pipe).constData(), &st) == 0);
@@ -290,7 +290,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
     void aFullDiskEndsTheRecordingAfterThreeFailedRowsInARow() {
         QVERIFY(StartOverTcp());
         auto& s = app_.state();
-        s.recorderFile = file("full.dat");
+        s.recorder.file = file("full.dat");
         Plan(1000, 0.02);
         auto& recording = korvo::app::RecordingOf(context());
         // The disk fills after two rows and stays full; the recording has to end by itself.
@@ -305,7 +305,7 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         });
         Click(page().CBTNStartRecord);
         full.reset();
-        QVERIFY(!s.recorderActive);
+        QVERIFY(!s.recorder.active);
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Stopped);
         const qint64 rows = recording.writer->rowsAppended();
         QCOMPARE(recording.writer->rowsFailed(), qint64{3});

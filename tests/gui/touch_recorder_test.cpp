@@ -109,7 +109,7 @@ class TouchRecorderTest : public QObject {
         QVERIFY(app_->Load());
         korvo::app::AppState& s = state();
         s.touchMode = true;
-        s.recorderFile = QDir::toNativeSeparators(file("touch.dat"));
+        s.recorder.file = QDir::toNativeSeparators(file("touch.dat"));
         s.frame.Set(korvo::params::CommonField::MeasurementMode, 1);
         s.frame.Set(korvo::params::CommonField::SetpointUm, 2500);
         s.sensors[korvo::params::Sensor::Master].record.SetSlopeQ14(16384);
@@ -142,10 +142,10 @@ class TouchRecorderTest : public QObject {
 
     void recordingWritesTheTouchHeaderAndOneFlushedRowPerTick() {
         OutputOn(true);
-        QCOMPARE(page().textRecFile->text(), state().recorderFile);
+        QCOMPARE(page().textRecFile->text(), state().recorder.file);
         Increments(58.0, 0.5);
         Start();
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         QVERIFY(recording().timer.isActive());
         QCOMPARE(recording().timer.interval(), 58500);
         QCOMPARE(touchStatus(), QStringLiteral("Recorder active!"));
@@ -170,7 +170,7 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(Read(file("touch.dat")), header + row + row);
 
         Stop();
-        QVERIFY(!state().recorderActive);
+        QVERIFY(!state().recorder.active);
         QVERIFY(!recording().timer.isActive());
         QCOMPARE(statusBox().mid(0, 3), (QStringList{QStringLiteral("RECORDER STOPPED"), QString(),
                                                      QStringLiteral("SAMPLES: 2")}));
@@ -209,7 +209,7 @@ class TouchRecorderTest : public QObject {
         OutputOn(true);
         if (startedBefore) {
             Increments(30.0, 0.0);
-            state().recorderFile = QDir::toNativeSeparators(file("first.dat"));
+            state().recorder.file = QDir::toNativeSeparators(file("first.dat"));
             Start();
             Stop();
         }
@@ -226,7 +226,7 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(popups_.questions.back().title, QStringLiteral("ATTENTION!"));
         QCOMPARE(popups_.questions.back().text,
                  QStringLiteral("Output-File already exist! - Overwrite ?"));
-        QCOMPARE(state().recorderFile, QDir::toNativeSeparators(chosen));
+        QCOMPARE(state().recorder.file, QDir::toNativeSeparators(chosen));
         QCOMPARE(page().textRecFile->text(), QDir::toNativeSeparators(chosen));
         const QByteArray atChoice = Read(chosen);
         QCOMPARE(atChoice, ExpectedHeader(atChoice, increment));
@@ -239,7 +239,7 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(popups_.questions.size(), asked + 1);
         QCOMPARE(popups_.questions.back().title, QStringLiteral("ATTENTION !"));
         QCOMPARE(popups_.questions.back().text, QStringLiteral("File already exist - overwrite ?"));
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         const QByteArray atStart = Read(chosen);
         QCOMPARE(atStart, ExpectedHeader(atStart, "40.5"));
     }
@@ -253,7 +253,7 @@ class TouchRecorderTest : public QObject {
     void aNewNameOrANoAtTheFileChoiceWritesNothing() {
         QFETCH(bool, exists);
         OutputOn(true);
-        const QString before = state().recorderFile;
+        const QString before = state().recorder.file;
         const QString chosen = file("chosen.dat");
         if (exists) {
             QFile f(chosen);
@@ -265,7 +265,7 @@ class TouchRecorderTest : public QObject {
         Click(page().TSD_PICBTNrecfile);
         QCOMPARE(popups_.questions.size(), std::size_t{exists ? 1U : 0U});
         const QString inUse = exists ? before : QDir::toNativeSeparators(chosen);
-        QCOMPARE(state().recorderFile, inUse);
+        QCOMPARE(state().recorder.file, inUse);
         QCOMPARE(page().textRecFile->text(), inUse);
         if (exists) {
             QCOMPARE(Read(chosen), QByteArray("keep me\r\n"));
@@ -283,7 +283,7 @@ class TouchRecorderTest : public QObject {
         }
         popups_.yesNoAnswers = {false};
         Start();
-        QVERIFY(!state().recorderActive);
+        QVERIFY(!state().recorder.active);
         QVERIFY(!recording().timer.isActive());
         QCOMPARE(Read(file("touch.dat")), QByteArray("earlier recording\r\n"));
         QCOMPARE(statusBox().value(0), QStringLiteral("RECORDER ACTIVE"));
@@ -309,7 +309,7 @@ class TouchRecorderTest : public QObject {
         QVERIFY(!page().TSD_PICBTNrecfile->isEnabled());
         Start();
         QCOMPARE(touchStatus(), QStringLiteral("Recorder active!"));
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         QVERIFY(recording().timer.isActive());
         Tick();
         Tick();
@@ -374,7 +374,7 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(recording().writer->rowsFailed(), qint64{1});
         QVERIFY2(touchStatus().startsWith(QStringLiteral("Recorder: row not written to ")),
                  qPrintable(touchStatus()));
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         Stop();
         QCOMPARE(statusBox().value(2), QStringLiteral("SAMPLES: 1, rows not written: 1"));
         QCOMPARE(touchStatus(),
@@ -390,10 +390,10 @@ class TouchRecorderTest : public QObject {
             korvo::testing::FileSizeLimit full(size);
             Tick();
             Tick();
-            QVERIFY(state().recorderActive);
+            QVERIFY(state().recorder.active);
             Tick();
         }
-        QVERIFY(!state().recorderActive);
+        QVERIFY(!state().recorder.active);
         QVERIFY(!recording().timer.isActive());
         QCOMPARE(statusBox().value(0), QStringLiteral("RECORDER STOPPED"));
         QCOMPARE(statusBox().value(2), QStringLiteral("SAMPLES: 1, rows not written: 3"));
@@ -425,9 +425,9 @@ class TouchRecorderTest : public QObject {
             korvo::testing::FileSizeLimit full(0);
             Start();
         }
-        QVERIFY2(touchStatus().startsWith(textStart.arg(state().recorderFile)),
+        QVERIFY2(touchStatus().startsWith(textStart.arg(state().recorder.file)),
                  qPrintable(touchStatus()));
-        QVERIFY(!state().recorderActive);
+        QVERIFY(!state().recorder.active);
         QVERIFY(!recording().timer.isActive());
         QVERIFY(page().TBTN_TSDStartRecord->isEnabled());
         QVERIFY(page().RBToutfile->isEnabled());
@@ -470,14 +470,14 @@ class TouchRecorderTest : public QObject {
         QTest::mousePress(button, Qt::LeftButton);
         QVERIFY(!recording().timer.isActive());
         // The recording is paused, not ended: the active flag stays until STOP.
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
     }
 
     void oneRecordingAtATimeBesideTheMainPage() {
         OutputOn(true);
         Start();
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         Ui::RecorderPanel& mainPage = app_->panels().RecorderPanel();
         mainPage.CBTNStartRecord->setEnabled(true);
         Click(mainPage.CBTNStartRecord);
@@ -494,15 +494,15 @@ class TouchRecorderTest : public QObject {
         QVERIFY(QFile::exists(file("touch.dat")));
         // The main page's stop ends its own recording only.
         Click(mainPage.PICBTNStopRecord);
-        QVERIFY(state().recorderActive);
+        QVERIFY(state().recorder.active);
         QVERIFY(recording().timer.isActive());
         Tick();
         QCOMPARE(recording().writer->rowsAppended(), qint64{1});
         Stop();
-        QVERIFY(!state().recorderActive);
+        QVERIFY(!state().recorder.active);
 
         // The other way round: while the main page holds the recorder, the touch start refuses.
-        state().recorderActive = true;
+        state().recorder.active = true;
         QVERIFY(QFile::remove(file("touch.dat")));
         Start();
         QCOMPARE(touchStatus(), QStringLiteral("Recorder: a recording runs already!"));
@@ -513,9 +513,9 @@ class TouchRecorderTest : public QObject {
         popups_.saveAnswers = {file("other.dat")};
         Click(page().TSD_PICBTNrecfile);
         QVERIFY(popups_.dialogs.empty());
-        QCOMPARE(state().recorderFile, QDir::toNativeSeparators(file("touch.dat")));
+        QCOMPARE(state().recorder.file, QDir::toNativeSeparators(file("touch.dat")));
         Stop();
-        QVERIFY2(state().recorderActive, "the touch stop ended the main page's recording");
+        QVERIFY2(state().recorder.active, "the touch stop ended the main page's recording");
     }
 
     void everyOperableControlIsLargeEnoughForAFinger() {
@@ -549,11 +549,11 @@ class TouchRecorderTest : public QObject {
             {r.TSD_PICBTNrecfile,
              [this, &r] {
                  r.TSD_PICBTNrecfile->setEnabled(true);
-                 state().recorderFile.clear();
+                 state().recorder.file.clear();
                  popups_.saveAnswers = {file("chosen.dat")};
              },
              [this] {
-                 return state().recorderFile == QDir::toNativeSeparators(file("chosen.dat"));
+                 return state().recorder.file == QDir::toNativeSeparators(file("chosen.dat"));
              }},
             {r.TBTN_TSDStartRecord,
              [this, &r] {
@@ -561,13 +561,13 @@ class TouchRecorderTest : public QObject {
                  korvo::app::CC_PICBTN_TSDStopRecord(context(), korvo::ui::kEventCommit);
                  r.RBToutfile->setChecked(false);
              },
-             [this] { return state().recorderActive && recording().timer.isActive(); }},
+             [this] { return state().recorder.active && recording().timer.isActive(); }},
             {r.PICBTN_TSDStopRecord,
              [this] {
                  korvo::app::CC_TBTN_TSDStartRecord(context(), korvo::ui::kEventLeftClick);
                  korvo::app::CC_TBTN_TSDStartRecord(context(), korvo::ui::kEventCommit);
              },
-             [this] { return !state().recorderActive && !recording().timer.isActive(); }},
+             [this] { return !state().recorder.active && !recording().timer.isActive(); }},
         };
         int worked = 0;
         for (const Case& c : cases) {

@@ -83,7 +83,7 @@ void SetXFlashControlsUsable(AppContext& context, bool usable) {
     if (usable) {
         // The file button follows the edit mode.
         context.panels.CalibPanel().PICBTNSelectCalibFile->setEnabled(
-            context.state.calibrationEditMode);
+            context.state.calibration.editMode);
     }
 }
 
@@ -161,7 +161,7 @@ void WriteRecords(AppContext& context, link::SensorLink& link, calib::SequenceOu
 // False when the table write was refused for want of a valid calibration file.
 bool WriteTables(AppContext& context, link::SensorLink& link, calib::SequenceOutcome& outcome) {
     AppState& s = context.state;
-    if (!calib::MayWriteLinearisationTables(s.calibFileValid ? 1 : 0)) {
+    if (!calib::MayWriteLinearisationTables(s.calibration.fileValid ? 1 : 0)) {
         context.popups.Message(Latin1(calib::kNoCalibrationFileTitle),
                                Latin1(calib::kNoCalibrationFileText));
         return false;
@@ -261,13 +261,13 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
         }
     }
     if (master) {
-        s.calibFileValid = result == 1;
+        s.calibration.fileValid = result == 1;
     }
 }
 
 void CC_TBOXCalibration(AppContext& context, int event) {
     if (event == ui::kEventRightDoubleClick && !CalibWorkOf(context).jobRunning) {
-        SetCalibrationEditMode(context, !context.state.calibrationEditMode);
+        SetCalibrationEditMode(context, !context.state.calibration.editMode);
     }
 }
 
@@ -306,7 +306,7 @@ void SetCalibrationEditMode(AppContext& context, bool on) {
     AppState& s = context.state;
     Ui::CalibPanel& p = context.panels.CalibPanel();
     Ui::PANEL& m = context.panels.PANEL();
-    s.calibrationEditMode = on;
+    s.calibration.editMode = on;
     for (QWidget* w : std::initializer_list<QWidget*>{p.BTNWriteCalibXF, p.BTNReadCalibXF,
                                                       p.switchWriteRecords, p.switchWriteTables}) {
         w->setVisible(on);

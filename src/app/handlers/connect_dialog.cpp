@@ -180,8 +180,8 @@ void ReopenAtNewRate(AppContext& context) {
 
 void OpenConnectDialog(AppContext& context) {
     const ConnectFields f = Desktop(context);
-    context.state.previousComPort = static_cast<std::uint16_t>(f.comPort->value());
-    context.state.previousBaudIndex = static_cast<std::uint16_t>(f.baud->currentIndex());
+    context.state.discardTo.comPort = static_cast<std::uint16_t>(f.comPort->value());
+    context.state.discardTo.baudIndex = static_cast<std::uint16_t>(f.baud->currentIndex());
     f.accept->setEnabled(false);
     f.discard->setEnabled(true);
     ListSerialDevices(f.device);
@@ -304,7 +304,7 @@ void CC_CBTNAcceptComSetting(AppContext& context, int event) {
         if (!s.touchMode) {
             context.panels.ConnectPanel().HelpText3->hide();
         }
-        s.previousComPort = s.linkSettings.comPort;
+        s.discardTo.comPort = s.linkSettings.comPort;
         SaveSettings(context);
         context.panels.TSDPANEL().TTOGG_Connect->setChecked(false);
         context.panels.PANEL().TOGGBTNConnect->setChecked(false);
@@ -319,11 +319,11 @@ void CC_CBTNDiscardComSetting(AppContext& context, int event) {
     StopTransferOnPress(context, event);
     if (event == ui::kEventCommit) {
         AppState& s = context.state;
-        s.linkSettings.comPort = s.previousComPort;
-        s.linkSettings.baudIndex = s.previousBaudIndex;
+        s.linkSettings.comPort = s.discardTo.comPort;
+        s.linkSettings.baudIndex = s.discardTo.baudIndex;
         const ConnectFields f = InUse(context);
-        f.comPort->setValue(s.previousComPort);
-        f.baud->setCurrentIndex(s.previousBaudIndex);
+        f.comPort->setValue(s.discardTo.comPort);
+        f.baud->setCurrentIndex(s.discardTo.baudIndex);
         f.accept->setEnabled(false);
         if (s.touchMode) {
             context.panels.TSDPANEL().TTOGG_Connect->setChecked(false);

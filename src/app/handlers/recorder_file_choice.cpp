@@ -37,7 +37,7 @@ std::filesystem::path RecorderPath(const QString& path) {
 
 std::optional<RecorderFileChoice>
 ChooseRecorderFile(AppContext& context, const std::function<void(const QString&)>& report) {
-    if (context.state.recorderActive) {
+    if (context.state.recorder.active) {
         // The file of a running recording stays where it is, whichever page runs it.
         report(RecordingRunsText());
         return std::nullopt;

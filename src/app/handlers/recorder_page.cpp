@@ -30,7 +30,7 @@ void ShowStatus(AppContext& context, const QString& text) {
 
 // The path goes to the main page's box and to the touch page's twin.
 void ShowRecorderPath(AppContext& context) {
-    const QString& path = context.state.recorderFile;
+    const QString& path = context.state.recorder.file;
     context.panels.RecorderPanel().textRecFile->setText(path);
     context.panels.TouchRecorderPanel().textRecFile->setText(path);
 }
@@ -88,7 +88,7 @@ void StartRecording(AppContext& context) {
                                            "be above 0!"));
         return;
     }
-    const params::OutputPath output = params::ExamineOutputPath(RecorderPath(s.recorderFile));
+    const params::OutputPath output = params::ExamineOutputPath(RecorderPath(s.recorder.file));
     if (!output.Writable()) {
         ShowStatus(context, RefusedRecorderOutputText(output));
         return;
@@ -97,13 +97,13 @@ void StartRecording(AppContext& context) {
     if (!writer.AppendHeader(recorder::RecorderHeaderVariant::Main, MainHeaderValues(context),
                              s.frame, s.sensors[params::Sensor::Master].record,
                              s.sensors[params::Sensor::Slave].record)) {
-        ShowStatus(context, HeaderNotWrittenText(s.recorderFile));
+        ShowStatus(context, HeaderNotWrittenText(s.recorder.file));
         return;
     }
     recording.writer = std::move(writer);
     recording.samplesWanted = samples;
     recording.end = recorder::RecordingEnd::Stopped;
-    s.recorderActive = true;
+    s.recorder.active = true;
     SetRecordingInputsUsable(context, false);
     recording.timer.setInterval(static_cast<int>(std::lround(increment * 1000.0)));
     recording.timer.start();
@@ -145,7 +145,7 @@ void CC_PICBTNrecfile(AppContext& context, int event) {
     const auto choice =
         ChooseRecorderFile(context, [&context](const QString& text) { ShowStatus(context, text); });
     if (choice) {
-        context.state.recorderFile = choice->path;
+        context.state.recorder.file = choice->path;
         ShowRecorderPath(context);
     }
 }
@@ -174,7 +174,7 @@ void CC_CBTNStartRecord(AppContext& context, int event) {
     if (event != ui::kEventCommit) {
         return;
     }
-    if (context.state.recorderActive) {
+    if (context.state.recorder.active) {
         ShowStatus(context, RecordingRunsText());
         return;
     }
@@ -195,7 +195,7 @@ void CC_PICBTNStopRecord(AppContext& context, int event) {
 
 void CC_RecorderTimer(AppContext& context, int event) {
     MainRecording& recording = RecordingOf(context);
-    if (event != ui::kEventTimerTick || !context.state.recorderActive || !recording.writer) {
+    if (event != ui::kEventTimerTick || !context.state.recorder.active || !recording.writer) {
         return;
     }
     recorder::RecorderFileWriter& writer = *recording.writer;
@@ -221,7 +221,7 @@ void StopMainRecording(AppContext& context) {
     const bool wasActive = recording.timer.isActive();
     recording.timer.stop();
     if (wasActive) {
-        context.state.recorderActive = false;
+        context.state.recorder.active = false;
     }
     if (recording.ownsTransfer) {
         context.access.StopTransfer();

@@ -148,7 +148,7 @@ void CommitPage(AppContext& context, TouchPage page) {
         context.statistics.touch->hide();
     }
     if (page == TouchPage::Recorder) {
-        context.status.ShowTouch(context.state.recorderActive ? "Recorder active!"
+        context.status.ShowTouch(context.state.recorder.active ? "Recorder active!"
                                                               : "Recorder not active!");
     }
 }
@@ -165,8 +165,8 @@ void PageToggle(AppContext& context, int event, TouchPage page) {
 
 void OpenTouchConnectPage(AppContext& context) {
     Ui::TouchConnectPanel& c = context.panels.TouchConnectPanel();
-    context.state.previousComPort = static_cast<std::uint16_t>(c.NUMrs232comport->value());
-    context.state.previousBaudIndex = static_cast<std::uint16_t>(c.DROPBaudRate->currentIndex());
+    context.state.discardTo.comPort = static_cast<std::uint16_t>(c.NUMrs232comport->value());
+    context.state.discardTo.baudIndex = static_cast<std::uint16_t>(c.DROPBaudRate->currentIndex());
     c.CBTNAcceptComSetting->setEnabled(false);
     c.CBTNDiscardComSetting->setEnabled(true);
     QWidget* page = context.panels.Widget(PanelId::TouchConnectPanel);

@@ -51,7 +51,7 @@ void ShowOutputChoice(AppContext& context) {
     const bool on = r.RBToutfile->isChecked();
     r.TSD_PICBTNrecfile->setEnabled(on);
     r.textRecFile->setEnabled(on);
-    r.textRecFile->setText(on ? context.state.recorderFile
+    r.textRecFile->setText(on ? context.state.recorder.file
                               : QStringLiteral("No output file selected"));
 }
 
@@ -128,7 +128,7 @@ void AbandonStart(AppContext& context) {
 // True when a fresh header is in the recorder file and rows may follow it.
 bool BeginFileOutput(AppContext& context) {
     TouchRecording& recording = TouchRecordingOf(context);
-    const QString path = context.state.recorderFile;
+    const QString path = context.state.recorder.file;
     const params::OutputPath output = params::ExamineOutputPath(RecorderPath(path));
     if (!output.Writable()) {
         ShowTouchStatus(context, RefusedRecorderOutputText(output));
@@ -166,7 +166,7 @@ void CommitStart(AppContext& context) {
     recording.timer.start();
     ShowTouchStatus(context, QStringLiteral("Recorder active!"));
     recording.running = true;
-    context.state.recorderActive = true;
+    context.state.recorder.active = true;
 }
 
 // The press half of a stop: no further row, lamps out.
@@ -174,7 +174,7 @@ void EndRecording(AppContext& context) {
     TouchRecording& recording = TouchRecordingOf(context);
     if (recording.running) {
         recording.running = false;
-        context.state.recorderActive = false;
+        context.state.recorder.active = false;
     }
     recording.timer.stop();
     ShowRecordingLamps(context, false);
@@ -225,7 +225,7 @@ void CC_TSD_PICBTNrecfile(AppContext& context, int event) {
     if (!choice) {
         return;
     }
-    context.state.recorderFile = choice->path;
+    context.state.recorder.file = choice->path;
     Page(context).textRecFile->setText(choice->path);
     if (!choice->replaced) {
         return;
@@ -246,7 +246,7 @@ void CC_TBTN_TSDStartRecord(AppContext& context, int event) {
     if (event != ui::kEventLeftClick && event != ui::kEventCommit) {
         return;
     }
-    if (context.state.recorderActive) {
+    if (context.state.recorder.active) {
         // The main page records; one file takes one recording at a time. This page's own
         // recording has dimmed the toggle.
         if (event == ui::kEventCommit) {
@@ -281,7 +281,7 @@ void CC_PICBTNinctimeDOWN(AppContext& context, int event) {
 
 void CC_TouchRecorderTimer(AppContext& context, int event) {
     TouchRecording& recording = TouchRecordingOf(context);
-    if (event != ui::kEventTimerTick || !context.state.recorderActive || !recording.running ||
+    if (event != ui::kEventTimerTick || !context.state.recorder.active || !recording.running ||
         !recording.fileOutput || !recording.writer) {
         return;
     }

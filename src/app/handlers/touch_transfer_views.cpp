@@ -56,8 +56,8 @@ void ShowRecordingLamps(AppContext& context) {
     QLabel* lamps[] = {context.panels.TSDPANEL().LEDrecording,
                        context.panels.TouchRecorderPanel().LEDrecording};
     for (QLabel* lamp : lamps) {
-        lamp->setVisible(context.state.recorderActive);
-        if (context.state.recorderActive) {
+        lamp->setVisible(context.state.recorder.active);
+        if (context.state.recorder.active) {
             ui::SetLamp(lamp, true, kTouchActiveButtonColour);
         }
     }
