@@ -34,10 +34,11 @@ void PlantPublishing::Configure(const plant::PublishChoice& choice) {
 void PlantPublishing::DeviceChecked(const plant::DeviceIdentity& identity) {
     const bool another = identity_ && !(*identity_ == identity);
     if (publisher_ && another) {
-        Event(plant::LinkEvent::AnotherDevice, plant::IdentityDifference(*identity_, identity));
+        Publish(NowMs(), plant::LinkEvent::AnotherDevice,
+                plant::IdentityDifference(*identity_, identity));
         Stop();
     } else if (publisher_ && linkLost_) {
-        Event(plant::LinkEvent::Reconnected, "device check passed");
+        Publish(NowMs(), plant::LinkEvent::Reconnected, "device check passed");
     }
     identity_ = identity;
     linkLost_ = false;
@@ -46,17 +47,17 @@ void PlantPublishing::DeviceChecked(const plant::DeviceIdentity& identity) {
     }
 }
 
-void PlantPublishing::Measurement(const measure::MeasurementFrame& meas,
-                                  const measure::EvalContext& lamp) {
+void PlantPublishing::Measurement(const plant::MeasurementRecord& record) {
     if (publisher_) {
-        publisher_->PublishMeasurement(
-            plant::MeasurementJson(plant::MakeMeasurementRecord(NowMs(), meas, lamp)));
+        publisher_->PublishMeasurement(plant::MeasurementJson(record));
     }
 }
 
-void PlantPublishing::LinkLost(const std::string& cause) {
-    linkLost_ = true;
-    Event(plant::LinkEvent::LinkLost, cause);
+void PlantPublishing::Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) {
+    if (event == plant::LinkEvent::LinkLost) {
+        linkLost_ = true;
+    }
+    Publish(timeMs, event, message);
 }
 
 void PlantPublishing::Finish() {
@@ -103,9 +104,10 @@ void PlantPublishing::Stop() {
     }
 }
 
-void PlantPublishing::Event(plant::LinkEvent event, const std::string& message) {
+void PlantPublishing::Publish(std::int64_t timeMs, plant::LinkEvent event,
+                              std::string_view message) {
     if (publisher_) {
-        publisher_->PublishEvent(plant::LinkEventJson(NowMs(), event, message));
+        publisher_->PublishEvent(plant::LinkEventJson(timeMs, event, message));
     }
 }
 

@@ -6,10 +6,13 @@
 #include "plant/measurement_record.h"
 #include "plant/plant_messages.h"
 #include "plant/publish_choice.h"
+#include "plant/record_sink.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvo::platform {
 class MqttPublisher;
@@ -25,10 +28,10 @@ enum class BrokerState {
     Refused, // the library refused the settings; see Problem()
 };
 
-class PlantPublishing {
+class PlantPublishing final : public plant::RecordSink {
   public:
     PlantPublishing();
-    ~PlantPublishing();
+    ~PlantPublishing() override;
     PlantPublishing(const PlantPublishing&) = delete;
     PlantPublishing& operator=(const PlantPublishing&) = delete;
 
@@ -38,10 +41,10 @@ class PlantPublishing {
     // After every successful device check: the first one starts the link with the identity;
     // one after a lost link says "reconnected", another pair says so before its own "online".
     void DeviceChecked(const plant::DeviceIdentity& identity);
-    // The cycle's frame after the evaluation wrote its replacements, with the limits its lamp
-    // compared with: the record korvo-ctl monitor sends for the same cycle.
-    void Measurement(const measure::MeasurementFrame& meas, const measure::EvalContext& lamp);
-    void LinkLost(const std::string& cause);
+    // From the transfer cycles: the records korvo-ctl monitor sends for the same cycles. A
+    // lost link makes the next passing device check a reconnect.
+    void Measurement(const plant::MeasurementRecord& record) override;
+    void Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) override;
     // The retained "offline" and a clean disconnect; the program ends.
     void Finish();
 
@@ -52,7 +55,7 @@ class PlantPublishing {
   private:
     void Start();
     void Stop();
-    void Event(plant::LinkEvent event, const std::string& message);
+    void Publish(std::int64_t timeMs, plant::LinkEvent event, std::string_view message);
 
     plant::PublishChoice choice_;
     std::optional<plant::DeviceIdentity> identity_;

@@ -6,6 +6,7 @@
 #include "app/handlers/parameter_pages.h"
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/threshold_save.h"
+#include "app/handlers/transfer_cycle.h"
 #include "base/byte_order.h"
 #include "flush_displays.h"
 #include "measure/show_measurement.h"
@@ -91,10 +92,10 @@ class GraphsTest : public QObject {
 
     void Measure(const korvo::test::MeasurementFields& fields) {
         state().measurement = korvo::test::MakeMeasurementFrame(fields);
-        const auto view =
-            korvo::measure::ShowMeasurement(state().frame, state().measurement, state().eval);
-        korvo::app::ShowMeasurementDisplays(context(), view);
-        korvo::app::UpdateStripChart(context());
+        const auto result =
+            korvo::app::TransferCycle(context()).Evaluate(korvo::cycle::CycleKind::Measurement);
+        korvo::app::ShowMeasurementDisplays(context(), result.view);
+        korvo::app::StoreChartPoint(context(), false, result.valueUm);
         korvo::test::FlushDisplays(context());
     }
 

@@ -1,6 +1,7 @@
 // Publishing from the panel to a real Mosquitto broker that the test starts, against korvo-sim:
 // the Publish dialog and the settings file, measurements a subscriber receives, the retained
-// status, and the broker indicator with the broker up and after it is gone.
+// status, the broker indicator with the broker up and after it is gone, and the link-lost
+// event of every transfer loop that ends on a failed link.
 #include "shell_fixture.h"
 #include "support/mosquitto_broker.h"
 #include "ui/publish_dialog.h"
@@ -51,6 +52,27 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
         QTimer::singleShot(atMs, this, during);
         QTimer::singleShot(stopMs, this, [this] { Click(main().BTNStop); });
         Click(main().BTNRun);
+    }
+
+    // Clicks the start button and returns once the loop has ended. A STOP far beyond the test
+    // keeps a broken loop from hanging the run.
+    void RunUntilEnded(QPushButton* start, QPushButton* stop) {
+        QTimer safetyStop;
+        safetyStop.setSingleShot(true);
+        connect(&safetyStop, &QTimer::timeout, this, [this, stop] { Click(stop); });
+        safetyStop.start(20000);
+        Click(start);
+    }
+
+    QStringList LinkLostMessages(Subscriber& sub) {
+        QStringList messages;
+        for (const QString& payload : sub.Payloads(QStringLiteral("plant/line4/event"))) {
+            const QJsonObject event = Json(payload);
+            if (event["event"].toString() == QStringLiteral("link-lost")) {
+                messages << event["message"].toString();
+            }
+        }
+        return messages;
     }
 
     static QJsonObject Json(const QString& text) {
@@ -180,6 +202,44 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY2(after.mid(before.size()).count(QStringLiteral("order=8 param=0")) >= 3,
                  qPrintable(after.mid(before.size()).join(' ')));
         QCOMPARE(app_.mainStatus(), QStringLiteral("Data-Transfer Stopped!"));
+    }
+
+    void everyLoopThatLosesTheLinkTellsTheBroker_data() {
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("desktop measurement") << false << false;
+        QTest::newRow("desktop video") << false << true;
+        QTest::newRow("touch measurement") << true << false;
+        QTest::newRow("touch video") << true << true;
+    }
+
+    void everyLoopThatLosesTheLinkTellsTheBroker() {
+        QFETCH(bool, touch);
+        QFETCH(bool, video);
+        QVERIFY(StartWithPublishing(true));
+        Subscriber sub;
+        QVERIFY(sub.Start(broker_->port(), QStringLiteral("plant/line4/#")));
+        QVERIFY(WaitUntil([&] { return !sub.Payloads("plant/line4/status").isEmpty(); }, 5000));
+        if (touch) {
+            Click(main().TOGGBTNtouchpanel);
+            QVERIFY(app_.state().touchMode);
+        }
+        Ui::TSDPANEL& t = app_.panels().TSDPANEL();
+        QPushButton* start =
+            touch ? (video ? t.BTNVideo : t.BTNRun) : (video ? main().BTNVideo : main().BTNRun);
+        // The serial server goes away while the loop runs.
+        QTimer::singleShot(300, this, [this] { sim_.Stop(); });
+        RunUntilEnded(start, touch ? t.BTNStop : main().BTNStop);
+        QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
+
+        QVERIFY2(WaitUntil([&] { return !LinkLostMessages(sub).isEmpty(); }, 5000),
+                 qPrintable(sub.Messages().join('\n')));
+        // Once, with the cause, in the words korvo-ctl monitor uses.
+        const QStringList lost = LinkLostMessages(sub);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(lost.front().startsWith(QStringLiteral("link lost: ")) &&
+                     lost.front().contains(QStringLiteral("(server closed the connection (order ")),
+                 qPrintable(lost.front()));
     }
 };
 

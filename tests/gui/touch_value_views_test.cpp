@@ -1,8 +1,9 @@
 // The touch value display on the real widgets, fed a measurement frame of the test's choosing:
 // which page's displays a cycle writes, the tolerance lamps at a limit, the analogue-out
 // selection, and the position graphs of the touch window.
-#include "app/handlers/scope_displays.h"
+#include "app/handlers/touch_transfer_views.h"
 #include "app/handlers/touch_value_views.h"
+#include "app/handlers/transfer_cycle.h"
 #include "flush_displays.h"
 #include "measurement_frame_builder.h"
 #include "offline_app_fixture.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+using korvo::cycle::CycleKind;
 using korvo::params::CommonField;
 using korvo::test::MakeMeasurementFrame;
 using korvo::test::MeasurementFields;
@@ -55,9 +57,16 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
         }
     }
 
-    void Cycle(const MeasurementFields& fields) {
+    // The panel's cycle over a frame of the test's choosing, shown by the touch views: the
+    // evaluation alone, as a video cycle has it, or a measurement cycle with its chart point.
+    void Cycle(const MeasurementFields& fields, CycleKind kind = CycleKind::Video) {
         state().measurement = MakeMeasurementFrame(fields);
-        korvo::app::ShowTouchValues(context());
+        korvo::cycle::CycleResult result = korvo::app::TransferCycle(context()).Evaluate(kind);
+        if (kind == CycleKind::Measurement) {
+            korvo::app::ShowTouchMeasurementCycle(context(), result);
+        } else {
+            korvo::app::ShowTouchValues(context(), result.lampLimits);
+        }
         korvo::test::FlushDisplays(context());
     }
 
@@ -113,7 +122,8 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
     void analogOutModeTwoIsTheResultEverywhere() {
         Prepare(&Ui::TSDPANEL::TTOGG_Graph);
         state().frame.Set(CommonField::AnalogOutMode, 2);
-        Cycle({.measValueUm = 10000, .holdValueAUm = 10500, .holdValueBUm = 12500});
+        Cycle({.measValueUm = 10000, .holdValueAUm = 10500, .holdValueBUm = 12500},
+              CycleKind::Measurement);
         Ui::TouchGraphPanel& g = panels().TouchGraphPanel();
         QCOMPARE(panels().TouchValuesPanel().NDISPresult->value(), 12.5);
         QVERIFY(Lit(g.LEDtolHigh) && !Lit(g.LEDtolOk));
@@ -123,8 +133,6 @@ class TouchValueViewsTest : public QObject, public korvo::test::OfflineAppFixtur
         QCOMPARE(g.NDISPtolPlus->value(), 1.0);
         QCOMPARE(g.NDISPtolMinus->value(), 1.0);
         // The chart's measured-value trace follows the stored result.
-        korvo::app::UpdateTouchStripChart(context());
-        korvo::test::FlushDisplays(context());
         const auto& chart = g.STRIPChart->view();
         QCOMPARE(chart.traces[1].values.back(), 12.5);
         QCOMPARE(chart.traces[2].values.back(), 12.5);

@@ -1,15 +1,14 @@
 #include "monitor_run.h"
 
 #include "ctl_commands.h"
+#include "cycle/measurement_cycle.h"
 #include "device/device_check.h"
-#include "link/failure_cause.h"
-#include "link/measurement_request.h"
-#include "measure/show_measurement.h"
 #include "params/bounded_file_read.h"
 #include "plant/device_identity.h"
 #include "plant/measurement_record.h"
 #include "plant/plant_messages.h"
 #include "plant/reconnect_backoff.h"
+#include "plant/record_sink.h"
 #include "platform/event_wait.h"
 #include "stop_signal.h"
 
@@ -47,10 +46,41 @@ class CheckLines final : public device::DeviceCheckObserver {
 
 enum class Recovery { Resumed, Stopped, AnotherDevice };
 
+// Each record as a JSON line on stdout and to the broker, each event to the broker.
+class MonitorOutput final : public plant::RecordSink {
+  public:
+    explicit MonitorOutput(bool toStdout) : toStdout_(toStdout) {}
+    void Measurement(const plant::MeasurementRecord& record) override {
+        const std::string json = plant::MeasurementJson(record);
+        if (toStdout_) {
+            std::cout << json << '\n' << std::flush;
+        }
+        if (publisher) {
+            publisher->PublishMeasurement(json);
+        }
+    }
+    void Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) override {
+        if (publisher) {
+            publisher->PublishEvent(plant::LinkEventJson(timeMs, event, message));
+        }
+    }
+
+    std::unique_ptr<MqttPublisher> publisher;
+
+  private:
+    bool toStdout_;
+};
+
 class Monitor {
   public:
     Monitor(Session& s, const MonitorRequest& r)
-        : s_(s), request_(r), stop_([this] { wait_.Wake(); }) {}
+        : s_(s), request_(r), stop_([this] { wait_.Wake(); }), output_(r.toStdout),
+          cycle_({.frame = s.frame,
+                  .masterRecord = s.masterRecord,
+                  .slaveRecord = s.slaveRecord,
+                  .measurement = s.measurement,
+                  .eval = eval_},
+                 output_, &NowMs) {}
 
     int Run();
 
@@ -58,7 +88,6 @@ class Monitor {
     bool StartPublishing();
     device::DeviceCheckResult CheckDevice();
     void StartEvaluation();
-    void MeasureOnce();
     bool WaitUnlessStopped(std::int64_t ms);
     Recovery Recover();
     void Publish(plant::LinkEvent event, std::string_view message);
@@ -69,8 +98,9 @@ class Monitor {
     platform::EventWait wait_;
     StopSignal stop_;
     plant::DeviceIdentity identity_;
-    std::unique_ptr<MqttPublisher> publisher_;
+    MonitorOutput output_;
     measure::EvalContext eval_;
+    cycle::MeasurementCycle cycle_;
     std::int64_t measured_ = 0;
     int reconnects_ = 0;
 };
@@ -99,38 +129,13 @@ void Monitor::StartEvaluation() {
     measure::UpdateLimits(eval_, mode, s_.frame, 0, s_.masterRecord, s_.slaveRecord);
 }
 
-// The lamp compares with the limits of the previous cycle, then the limits follow the frame's
-// tolerance word: the panel's order.
-void Monitor::MeasureOnce() {
-    const std::int64_t timeMs = NowMs();
-    measure::ShowMeasurement(s_.frame, s_.measurement, eval_);
-    const std::string json =
-        plant::MeasurementJson(plant::MakeMeasurementRecord(timeMs, s_.measurement, eval_));
-    measure::UpdateLimits(eval_, s_.frame.Get(params::CommonField::EvalMode), s_.frame,
-                          s_.measurement.HwToleranceWord(), s_.masterRecord, s_.slaveRecord);
-    ++measured_;
-    if (request_.toStdout) {
-        std::cout << json << '\n' << std::flush;
-    }
-    if (publisher_) {
-        publisher_->PublishMeasurement(json);
-    }
-}
-
 void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
-    if (publisher_) {
-        publisher_->PublishEvent(plant::LinkEventJson(NowMs(), event, message));
-    }
+    output_.Event(NowMs(), event, message);
 }
 
+// The failed cycle has told the broker already.
 Recovery Monitor::Recover() {
-    std::string lost = "link lost: " + s_.Status().str();
-    const link::LinkFailure& failure = s_.Link().LastFailure();
-    if (failure.cause != link::FailureCause::None) {
-        lost += " (" + link::DescribeFailureOfOrder(failure) + ")";
-    }
-    s_.NoteError(lost);
-    Publish(plant::LinkEvent::LinkLost, lost);
+    s_.NoteError(cycle::LinkLostMessage(s_.Link()));
     const plant::BackoffSchedule schedule;
     for (int attempt = 0;; ++attempt) {
         const std::int64_t delay = plant::BackoffDelayMs(schedule, attempt);
@@ -197,10 +202,10 @@ bool Monitor::StartPublishing() {
         return false;
     }
     settings.password = *password;
-    publisher_ = std::make_unique<MqttPublisher>(std::move(settings));
-    if (!publisher_->Start(identity_, error)) {
+    output_.publisher = std::make_unique<MqttPublisher>(std::move(settings));
+    if (!output_.publisher->Start(identity_, error)) {
         s_.NoteError(error);
-        publisher_.reset();
+        output_.publisher.reset();
         return false;
     }
     s_.Note("publishing to " + request_.mqtt->host + ":" + std::to_string(request_.mqtt->port) +
@@ -210,9 +215,9 @@ bool Monitor::StartPublishing() {
 }
 
 int Monitor::End(int exitCode) {
-    if (publisher_) {
-        publisher_->Finish();
-        s_.Note("mqtt: " + plant::PublishCountsText(publisher_->Counts()));
+    if (output_.publisher) {
+        output_.publisher->Finish();
+        s_.Note("mqtt: " + plant::PublishCountsText(output_.publisher->Counts()));
     }
     s_.Note("measurements=" + std::to_string(measured_) +
             " reconnects=" + std::to_string(reconnects_));
@@ -254,8 +259,8 @@ int Monitor::Run() {
                 due = QDeadlineTimer(request_.intervalMs, Qt::PreciseTimer);
             }
         }
-        if (Succeeded(link::RequestMeasurement(s_.Link(), s_.measurement))) {
-            MeasureOnce();
+        if (cycle_.Measure(s_.Link()).Ok()) {
+            ++measured_;
             continue;
         }
         const Recovery recovery = Recover();

@@ -37,10 +37,7 @@ void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& 
     ui::SetTextColour(m.NDISPcombinedPos, view.lampColour);
 }
 
-void StoreMeasurement(AppContext& context) {
-    AppState& s = context.state;
-    measure::MeasurementView view = measure::ShowMeasurement(s.frame, s.measurement, s.eval);
-    context.publishing.Measurement(s.measurement, s.eval);
+void StoreMeasurement(AppContext& context, measure::MeasurementView view) {
     KeepTeachMarkers(context, view);
     context.displays.main.values = std::move(view);
     context.displays.mainPacer.Request();

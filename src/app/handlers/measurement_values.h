@@ -17,10 +17,8 @@ inline constexpr int kMillimetreDecimals = 3;
 // The numbers and the lamp of a cycle on the main window's displays.
 void ShowMeasurementValues(AppContext& context, const measure::MeasurementView& view);
 
-// One cycle's evaluation of the current measurement frame for the main window: numbers, lamp
-// and both evaluation graphs, stored for the window's next push. Writes the replaced main value
-// and the limited combined position back into the frame, where the strip chart and the
-// recorder read them.
-void StoreMeasurement(AppContext& context);
+// One cycle's evaluation for the main window: numbers, lamp and both evaluation graphs, stored
+// for the window's next push; the teach markers keep what the cycle says of them.
+void StoreMeasurement(AppContext& context, measure::MeasurementView view);
 
 } // namespace korvo::app

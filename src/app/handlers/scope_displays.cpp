@@ -5,13 +5,11 @@
 #include "measure/strip_chart.h"
 #include "measure/video_curves.h"
 #include "measure/video_plot.h"
-#include "touch/touch_result_set.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QPushButton>
 #include <algorithm>
 #include <array>
@@ -104,27 +102,13 @@ void KeepTeachMarkers(AppContext& context, const measure::MeasurementView& view)
     KeepTeachMarker(s.sensors[Sensor::Slave].teachMarker, view.slave.teachMarker);
 }
 
-void UpdateStripChart(AppContext& context) {
-    AppState& s = context.state;
-    const measure::ChartSample sample = measure::SampleOf(s.frame, s.measurement);
-    measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
-                               s.measurement.HwToleranceWord(), s.sensors[Sensor::Master].record,
-                               s.sensors[Sensor::Slave].record);
-    s.chartTimes.Push(QDateTime::currentMSecsSinceEpoch());
-    context.displays.main.chartValueUm = sample.measValueUm;
-    context.displays.mainPacer.Request();
-}
-
-void UpdateTouchStripChart(AppContext& context) {
-    AppState& s = context.state;
-    const std::uint32_t analogOut = s.frame.Get(params::CommonField::AnalogOutMode);
-    const measure::ChartSample sample = touch::ChartSampleOf(s.touchResults, analogOut);
-    measure::AppendChartSample(s.eval, s.chartHistory, s.frame, sample,
-                               s.measurement.HwToleranceWord(), s.sensors[Sensor::Master].record,
-                               s.sensors[Sensor::Slave].record);
-    s.chartTimes.Push(QDateTime::currentMSecsSinceEpoch());
-    context.displays.touch.chartValueUm = sample.measValueUm;
-    context.displays.touchPacer.Request();
+void StoreChartPoint(AppContext& context, bool touchWindow, std::int32_t valueUm) {
+    if (touchWindow) {
+        context.displays.touch.chartValueUm = valueUm;
+    } else {
+        context.displays.main.chartValueUm = valueUm;
+    }
+    context.displays.PacerOf(touchWindow).Request();
 }
 
 void ShowStripChart(AppContext& context, bool touchLayout, std::int32_t valueUm) {

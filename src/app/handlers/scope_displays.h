@@ -23,13 +23,9 @@ void ShowMeasurementDisplays(AppContext& context, const measure::MeasurementView
 // marker goes into the kept one, also of the cycles that no push shows.
 void KeepTeachMarkers(AppContext& context, const measure::MeasurementView& view);
 
-// After each measurement cycle: the new values into the history, the main window's strip chart
-// redrawn by its next push in the view and zoom its controls select then.
-void UpdateStripChart(AppContext& context);
-
-// The touch layout's measurement cycle: the sample of its result set into the shared history,
-// drawn by the touch window's next push on the graph page's chart.
-void UpdateTouchStripChart(AppContext& context);
+// After a measurement cycle put its point into the shared history: one window's strip chart
+// redrawn by its next push around valueUm, in the view and zoom its controls select then.
+void StoreChartPoint(AppContext& context, bool touchWindow, std::int32_t valueUm);
 
 // One layout's strip chart as the history holds it, zoomed around valueUm, in the view its own
 // graph-type ring and the zoom select.

@@ -169,9 +169,10 @@ void StartStatistics(AppContext& context) {
     pages.MarkStale();
 }
 
-void FeedStatistics(AppContext& context, std::int32_t valueUm) {
+void FeedStatistics(AppContext& context, std::int32_t valueUm,
+                    const measure::EvalContext& lampLimits) {
     StatisticsPages& pages = context.statistics;
-    pages.live.Add(valueUm, context.state.eval);
+    pages.live.Add(valueUm, lampLimits);
     if (!pages.file) {
         pages.MarkStale();
     }

@@ -3,10 +3,10 @@
 #include "app/app_context.h"
 #include "app/control_sets.h"
 #include "app/handlers/scope_displays.h"
-#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_lamps.h"
 #include "app/handlers/touch_value_views.h"
+#include "cycle/measurement_cycle.h"
 #include "ui/control_style.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/statistics_page.h"
@@ -86,10 +86,9 @@ void StartTouchMeasurementViews(AppContext& context) {
     p.TouchGraphPanel().TOGGBTNZoom->show();
 }
 
-void ShowTouchMeasurementCycle(AppContext& context) {
-    ShowTouchValues(context);
-    FeedStatistics(context, context.state.touchResults.evaluatedUm);
-    UpdateTouchStripChart(context);
+void ShowTouchMeasurementCycle(AppContext& context, cycle::CycleResult& result) {
+    ShowTouchValues(context, result.lampLimits);
+    StoreChartPoint(context, true, result.valueUm);
 }
 
 void StartTouchVideoViews(AppContext& context) {
@@ -109,8 +108,8 @@ void StartTouchVideoViews(AppContext& context) {
     ShowTransferRunning(context, t.BTNVideo, ControlSet::TouchVideoStart);
 }
 
-void ShowTouchVideoCycle(AppContext& context) {
-    ShowTouchValues(context);
+void ShowTouchVideoCycle(AppContext& context, cycle::CycleResult& result) {
+    ShowTouchValues(context, result.lampLimits);
     context.displays.touch.video = true;
 }
 

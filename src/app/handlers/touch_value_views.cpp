@@ -73,17 +73,13 @@ void ShowPositionGraph(ui::EvalGraph& graph, const touch::TouchPositionGraph& g,
 
 } // namespace
 
-void ShowTouchValues(AppContext& context) {
+void ShowTouchValues(AppContext& context, const measure::EvalContext& lampLimits) {
     AppState& s = context.state;
-    // The main window's evaluation puts the analogue-out value and the limited combined
-    // position into the frame, where the recorder reads them in either layout.
-    static_cast<void>(measure::ShowMeasurement(s.frame, s.measurement, s.eval));
-    context.publishing.Measurement(s.measurement, s.eval);
     s.touchResults = touch::FillTouchResultSet(s.measurement);
     TouchWindowView& shown = context.displays.touch;
     shown.pixelCount = touch::LinePixelCount(s.device.hardwareInfo.PixelCount());
-    shown.values =
-        touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, s.eval, shown.pixelCount);
+    shown.values = touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, lampLimits,
+                                          shown.pixelCount);
     context.displays.touchPacer.Request();
 }
 

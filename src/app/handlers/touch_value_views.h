@@ -1,6 +1,7 @@
 #pragma once
 // The touch layout's value display of one cycle, written into the pages the page toggles
 // select: numbers, tolerance colour and lamps, and the two position graphs of the touch window.
+#include "measure/eval_context.h"
 #include "touch/touch_value_display.h"
 
 #include <cstdint>
@@ -9,9 +10,10 @@ namespace korvo::app {
 
 struct AppContext;
 
-// Fills the touch result set from the current measurement frame (after the main window's
-// evaluation has run over it) and stores its display for the touch window's next push.
-void ShowTouchValues(AppContext& context);
+// Fills the touch result set from the current measurement frame (after the cycle's evaluation
+// has run over it) and stores its display for the touch window's next push, lamps and colours
+// judged against the limits the cycle's lamp used.
+void ShowTouchValues(AppContext& context, const measure::EvalContext& lampLimits);
 
 // The stored display on the pages the toggles select at the push.
 void ShowTouchValueView(AppContext& context, const touch::TouchValueView& view,

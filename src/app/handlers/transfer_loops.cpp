@@ -6,13 +6,13 @@
 #include "app/handlers/scope_displays.h"
 #include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_transfer_views.h"
+#include "app/handlers/transfer_cycle.h"
+#include "cycle/measurement_cycle.h"
 #include "link/link_wording.h"
-#include "link/measurement_request.h"
-#include "link/orders.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace korvo::app {
 namespace {
@@ -37,21 +37,19 @@ class ArrowText {
 // What a loop shows, by layout: one loop body serves the main window and the touch layout.
 // A cycle stores its displays; the window's pacer writes them at screen rate.
 struct TransferViews {
-    void (*start)(AppContext&);      // before the first cycle
-    void (*storeCycle)(AppContext&); // after the reply data were stored
-    void (*end)(AppContext&);        // gives the link back
-    bool touch;                      // the window whose status line and pacer the loop uses
+    void (*start)(AppContext&);                           // before the first cycle
+    void (*storeCycle)(AppContext&, cycle::CycleResult&); // after a good cycle
+    void (*end)(AppContext&);                             // gives the link back
+    bool touch; // the window whose status line and pacer the loop uses
 };
 
-void StoreDesktopMeasurementCycle(AppContext& context) {
-    StoreMeasurement(context);
-    // Before the strip chart updates the limits: the value as the lamp judged it.
-    FeedStatistics(context, context.state.measurement.MeasValueUm());
-    UpdateStripChart(context);
+void StoreDesktopMeasurementCycle(AppContext& context, cycle::CycleResult& result) {
+    StoreMeasurement(context, std::move(result.view));
+    StoreChartPoint(context, false, result.valueUm);
 }
 
-void StoreDesktopVideoCycle(AppContext& context) {
-    StoreMeasurement(context);
+void StoreDesktopVideoCycle(AppContext& context, cycle::CycleResult& result) {
+    StoreMeasurement(context, std::move(result.view));
     context.displays.main.video = true;
 }
 
@@ -78,53 +76,46 @@ const TransferViews& ViewsFor(TransferKind kind, bool touchMode) {
 
 // A STOP or page change that came while the reply was awaited has written its own text; the
 // cycle it let finish does not cover that with an arrow.
-void ShowCycleStatus(AppContext& context, const TransferViews& views, ArrowText& arrow) {
+void ShowCycleStatus(AppContext& context, link::SensorLink& link, const TransferViews& views,
+                     ArrowText& arrow) {
     if (!context.access.TransferRunning()) {
         return;
     }
     const std::string_view text = arrow.Next();
-    context.access.Status().Set(text);
+    link.Status().Set(text);
     context.status.StoreCycleText(views.touch, text);
     context.displays.PacerOf(views.touch).Request();
 }
 
-// The order's reply with at least `bytes` data bytes; an error reply or a short one is a
-// failed exchange like a missing one.
-bool ExchangeFor(link::SensorLink& link, std::uint8_t order, std::size_t bytes) {
-    return Succeeded(link.Exchange(order, 0)) && link.ReplyHolds(bytes);
-}
-
 // A close of the window ends the wait at once; that is a stop, not a failed line.
-bool EndedByQuit(AppContext& context) {
-    if (!context.access.Link().QuitRequested()) {
+bool EndedByQuit(AppContext& context, const link::SensorLink& link) {
+    if (!link.QuitRequested()) {
         return false;
     }
     context.access.StopTransfer();
     return true;
 }
 
-void Fail(AppContext& context, const TransferViews& views, std::string_view text) {
-    if (EndedByQuit(context)) {
+void Fail(AppContext& context, const link::SensorLink& link, const TransferViews& views,
+          std::string_view text) {
+    if (EndedByQuit(context, link)) {
         return;
     }
     context.status.ShowLayout(views.touch, text);
     context.access.FailTransfer();
 }
 
-// One measurement cycle; false when the loop has to end.
-bool MeasurementCycle(AppContext& context, link::SensorLink& link, const TransferViews& views,
-                      ArrowText& arrow) {
-    AppState& s = context.state;
-    if (!ExchangeFor(link, link::kOrderMeasurement, measure::MeasurementFrame::kSize)) {
-        Fail(context, views, kMeasurementFailure.For(link));
-        return false;
+// What every good cycle of either loop does after its exchanges; false when the loop has to
+// end.
+bool ShowCycle(AppContext& context, link::SensorLink& link, const TransferViews& views,
+               ArrowText& arrow, cycle::CycleResult& result) {
+    ShowCycleStatus(context, link, views, arrow);
+    if (result.kind == cycle::CycleKind::Measurement) {
+        FeedStatistics(context, result.valueUm, result.lampLimits);
     }
-    ShowCycleStatus(context, views, arrow);
-    std::copy_n(link.ReplyData().begin(), s.measurement.bytes().size(),
-                s.measurement.bytes().begin());
-    views.storeCycle(context);
+    views.storeCycle(context, result);
     ServiceRequestFlags(context);
-    return !EndedByQuit(context);
+    return !EndedByQuit(context, link);
 }
 
 void MeasurementLoop(AppContext& context) {
@@ -132,28 +123,22 @@ void MeasurementLoop(AppContext& context) {
     StartStatistics(context);
     views.start(context);
     link::SensorLink& link = context.access.BeginTransfer(TransferKind::Measurement);
+    cycle::MeasurementCycle step = TransferCycle(context);
     ArrowText arrow;
-    while (context.access.TransferRunning() && MeasurementCycle(context, link, views, arrow)) {
+    while (context.access.TransferRunning()) {
+        cycle::CycleResult result = step.Measure(link);
+        if (!result.Ok()) {
+            Fail(context, link, views, kMeasurementFailure.For(link));
+            break;
+        }
+        if (!ShowCycle(context, link, views, arrow, result)) {
+            break;
+        }
     }
     // However the loop ended, the last cycle's values are on the displays before its closing
     // text.
     context.displays.Flush();
     views.end(context);
-}
-
-bool VideoCycle(AppContext& context, link::SensorLink& link, const TransferViews& views,
-                ArrowText& arrow) {
-    AppState& s = context.state;
-    if (!Succeeded(link::RequestMeasurement(link, s.measurement)) ||
-        !ExchangeFor(link, link::kOrderVideo, measure::VideoFrame::kSize)) {
-        Fail(context, views, kVideoFailure);
-        return false;
-    }
-    ShowCycleStatus(context, views, arrow);
-    std::copy_n(link.ReplyData().begin(), s.video.bytes().size(), s.video.bytes().begin());
-    views.storeCycle(context);
-    ServiceRequestFlags(context);
-    return !EndedByQuit(context);
 }
 
 void VideoLoop(AppContext& context) {
@@ -162,8 +147,17 @@ void VideoLoop(AppContext& context) {
     views.start(context);
     s.videoRequested = true;
     link::SensorLink& link = context.access.BeginTransfer(TransferKind::Video);
+    cycle::MeasurementCycle step = TransferCycle(context);
     ArrowText arrow;
-    while (context.access.TransferRunning() && VideoCycle(context, link, views, arrow)) {
+    while (context.access.TransferRunning()) {
+        cycle::CycleResult result = step.MeasureWithVideo(link, s.video);
+        if (!result.Ok()) {
+            Fail(context, link, views, kVideoFailure);
+            break;
+        }
+        if (!ShowCycle(context, link, views, arrow, result)) {
+            break;
+        }
     }
     // No video transfer runs any longer, whatever ended it.
     s.videoRequested = false;
@@ -211,11 +205,9 @@ void RunQueuedTransfer(AppContext& context) {
     }
 }
 
+// The link-lost event went to the plant with the failed cycle, in every loop.
 void EndTransfer(AppContext& context) {
     const bool failed = context.access.transferState() == TransferState::Failed;
-    if (failed) {
-        context.publishing.LinkLost(context.access.Link().Status().str());
-    }
     // The owner's change hook brings the buttons back.
     context.access.EndTransfer();
     context.status.ShowMain(failed ? "Timeout RS232 Line!" : "Data-Transfer Stopped!");
