@@ -10,6 +10,8 @@
 #include "link/byte_transport.h"
 #include "params/app_settings.h"
 #include "quiet_popups.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

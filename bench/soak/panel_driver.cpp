@@ -5,6 +5,9 @@
 #include "platform/ui_pause.h"
 #include "recorder/recording_end.h"
 #include "ui/panel_set.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -32,6 +32,9 @@
 #include "measure/video_curves.h"
 #include "recorder/recorder_file.h"
 #include "ui/event_adapter.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -3,6 +3,7 @@
 #include "app/file_places.h"
 #include "app/status_lines.h"
 #include "branding/brand_block.h"
+#include "ui_PANEL.h"
 
 #include <QColor>
 #include <QDir>

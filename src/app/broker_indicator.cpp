@@ -2,6 +2,8 @@
 
 #include "app/plant_publishing.h"
 #include "ui/panel_set.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
 
 #include <QLabel>
 

@@ -1,5 +1,10 @@
 #include "app/control_sets.h"
 
+#include "ui_PANEL.h"
+#include "ui_Para1Panel.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>

@@ -9,6 +9,12 @@
 #include "params/parameter_frame.h"
 #include "plant/device_identity.h"
 #include "platform/ui_pause.h"
+#include "ui_CalibPanel.h"
+#include "ui_ConnectPanel.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_TouchCalibPanel.h"
+#include "ui_TouchConnectPanel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

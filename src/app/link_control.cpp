@@ -1,6 +1,7 @@
 #include "app/link_control.h"
 
 #include "link/failure_cause.h"
+#include "ui_PANEL.h"
 
 #include <QLabel>
 #include <QStringList>

@@ -4,6 +4,8 @@
 #include "app/handlers/page_toggles.h"
 #include "params/app_settings.h"
 #include "touch/program_lookup.h"
+#include "ui_ConnectPanel.h"
+#include "ui_TouchConnectPanel.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -1,5 +1,10 @@
 #include "app/status_lines.h"
 
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchConnectPanel.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -1,5 +1,24 @@
 #include "ui/panel_set.h"
 
+#include "ui_CalibPanel.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchCalibPanel.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchPara0Panel.h"
+#include "ui_TouchPara1Panel.h"
+#include "ui_TouchPara2Panel.h"
+#include "ui_TouchRecorderPanel.h"
+#include "ui_TouchValuesPanel.h"
+#include "ui_TouchVideoPanel.h"
+
 #include <QWidget>
 
 namespace korvo::ui {
@@ -103,7 +122,33 @@ QStringList PanelSet::RequiredControls(PanelId id) {
     }
 }
 
-PanelSet::PanelSet() = default;
+template <class Form> struct PanelSet::Panel {
+    QWidget* widget = nullptr;
+    Form ui;
+};
+
+struct PanelSet::Forms {
+    Panel<Ui::PANEL> panel;
+    Panel<Ui::Para0Panel> para0;
+    Panel<Ui::Para1Panel> para1;
+    Panel<Ui::Para2Panel> para2;
+    Panel<Ui::CalibPanel> calib;
+    Panel<Ui::RecorderPanel> recorder;
+    Panel<Ui::ConnectPanel> connect;
+    Panel<Ui::TSDPANEL> tsd;
+    Panel<Ui::TouchNumPanel> touchNum;
+    Panel<Ui::TouchValuesPanel> touchValues;
+    Panel<Ui::TouchGraphPanel> touchGraph;
+    Panel<Ui::TouchRecorderPanel> touchRecorder;
+    Panel<Ui::TouchVideoPanel> touchVideo;
+    Panel<Ui::TouchPara0Panel> touchPara0;
+    Panel<Ui::TouchPara1Panel> touchPara1;
+    Panel<Ui::TouchPara2Panel> touchPara2;
+    Panel<Ui::TouchCalibPanel> touchCalib;
+    Panel<Ui::TouchConnectPanel> touchConnect;
+};
+
+PanelSet::PanelSet() : forms_(std::make_unique<Forms>()) {}
 
 PanelSet::~PanelSet() {
     // Children first, the touch window next to last and the main window last.
@@ -140,24 +185,98 @@ bool PanelSet::CheckControls(PanelId id) {
 
 bool PanelSet::Load() {
     using enum PanelId;
-    const bool ok = Create(PANEL, panel_, PANEL) && Create(Para0Panel, para0_, PANEL) &&
-                    Create(Para1Panel, para1_, PANEL) && Create(Para2Panel, para2_, PANEL) &&
-                    Create(CalibPanel, calib_, PANEL) && Create(RecorderPanel, recorder_, PANEL) &&
-                    Create(ConnectPanel, connect_, PANEL) && Create(TSDPANEL, tsd_, PANEL) &&
-                    Create(TouchNumPanel, touchNum_, TSDPANEL) &&
-                    Create(TouchValuesPanel, touchValues_, TSDPANEL) &&
-                    Create(TouchGraphPanel, touchGraph_, TSDPANEL) &&
-                    Create(TouchRecorderPanel, touchRecorder_, TSDPANEL) &&
-                    Create(TouchVideoPanel, touchVideo_, TSDPANEL) &&
-                    Create(TouchPara0Panel, touchPara0_, TSDPANEL) &&
-                    Create(TouchPara1Panel, touchPara1_, TSDPANEL) &&
-                    Create(TouchPara2Panel, touchPara2_, TSDPANEL) &&
-                    Create(TouchCalibPanel, touchCalib_, TSDPANEL) &&
-                    Create(TouchConnectPanel, touchConnect_, TSDPANEL);
+    Forms& f = *forms_;
+    const bool ok = Create(PANEL, f.panel, PANEL) && Create(Para0Panel, f.para0, PANEL) &&
+                    Create(Para1Panel, f.para1, PANEL) && Create(Para2Panel, f.para2, PANEL) &&
+                    Create(CalibPanel, f.calib, PANEL) &&
+                    Create(RecorderPanel, f.recorder, PANEL) &&
+                    Create(ConnectPanel, f.connect, PANEL) && Create(TSDPANEL, f.tsd, PANEL) &&
+                    Create(TouchNumPanel, f.touchNum, TSDPANEL) &&
+                    Create(TouchValuesPanel, f.touchValues, TSDPANEL) &&
+                    Create(TouchGraphPanel, f.touchGraph, TSDPANEL) &&
+                    Create(TouchRecorderPanel, f.touchRecorder, TSDPANEL) &&
+                    Create(TouchVideoPanel, f.touchVideo, TSDPANEL) &&
+                    Create(TouchPara0Panel, f.touchPara0, TSDPANEL) &&
+                    Create(TouchPara1Panel, f.touchPara1, TSDPANEL) &&
+                    Create(TouchPara2Panel, f.touchPara2, TSDPANEL) &&
+                    Create(TouchCalibPanel, f.touchCalib, TSDPANEL) &&
+                    Create(TouchConnectPanel, f.touchConnect, TSDPANEL);
     if (ok) {
         Place();
     }
     return ok;
+}
+
+Ui::PANEL& PanelSet::PANEL() {
+    return forms_->panel.ui;
+}
+
+Ui::Para0Panel& PanelSet::Para0Panel() {
+    return forms_->para0.ui;
+}
+
+Ui::Para1Panel& PanelSet::Para1Panel() {
+    return forms_->para1.ui;
+}
+
+Ui::Para2Panel& PanelSet::Para2Panel() {
+    return forms_->para2.ui;
+}
+
+Ui::CalibPanel& PanelSet::CalibPanel() {
+    return forms_->calib.ui;
+}
+
+Ui::RecorderPanel& PanelSet::RecorderPanel() {
+    return forms_->recorder.ui;
+}
+
+Ui::ConnectPanel& PanelSet::ConnectPanel() {
+    return forms_->connect.ui;
+}
+
+Ui::TSDPANEL& PanelSet::TSDPANEL() {
+    return forms_->tsd.ui;
+}
+
+Ui::TouchNumPanel& PanelSet::TouchNumPanel() {
+    return forms_->touchNum.ui;
+}
+
+Ui::TouchValuesPanel& PanelSet::TouchValuesPanel() {
+    return forms_->touchValues.ui;
+}
+
+Ui::TouchGraphPanel& PanelSet::TouchGraphPanel() {
+    return forms_->touchGraph.ui;
+}
+
+Ui::TouchRecorderPanel& PanelSet::TouchRecorderPanel() {
+    return forms_->touchRecorder.ui;
+}
+
+Ui::TouchVideoPanel& PanelSet::TouchVideoPanel() {
+    return forms_->touchVideo.ui;
+}
+
+Ui::TouchPara0Panel& PanelSet::TouchPara0Panel() {
+    return forms_->touchPara0.ui;
+}
+
+Ui::TouchPara1Panel& PanelSet::TouchPara1Panel() {
+    return forms_->touchPara1.ui;
+}
+
+Ui::TouchPara2Panel& PanelSet::TouchPara2Panel() {
+    return forms_->touchPara2.ui;
+}
+
+Ui::TouchCalibPanel& PanelSet::TouchCalibPanel() {
+    return forms_->touchCalib.ui;
+}
+
+Ui::TouchConnectPanel& PanelSet::TouchConnectPanel() {
+    return forms_->touchConnect.ui;
 }
 
 void PanelSet::Place() {

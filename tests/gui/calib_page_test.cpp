@@ -3,6 +3,8 @@
 // request log and XFLASH dump show what arrived), a failing step, reads, and the link guard.
 #include "app/handlers/calib_page.h"
 #include "shell_fixture.h"
+#include "ui_CalibPanel.h"
+#include "ui_PANEL.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,6 +5,9 @@
 #include "event_trace.h"
 #include "offline_app_fixture.h"
 #include "ui/event_adapter.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -9,6 +9,12 @@
 #include "flush_displays.h"
 #include "shell_fixture.h"
 #include "ui/graphs/graph_frame.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

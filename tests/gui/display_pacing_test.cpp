@@ -10,6 +10,10 @@
 #include "shell_fixture.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>

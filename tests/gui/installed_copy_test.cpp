@@ -3,6 +3,10 @@
 // may write anywhere and open any device.
 #include "shell_fixture.h"
 #include "ui/event_adapter.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

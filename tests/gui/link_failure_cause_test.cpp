@@ -4,6 +4,8 @@
 // again with CONNECT / Try, without restarting the panel.
 #include "link/failure_cause.h"
 #include "shell_fixture.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
 
 #include <QDir>
 #include <QLabel>

@@ -2,6 +2,10 @@
 // EEPROM and file, teach and reset, the source radio buttons, requests kept while the link is
 // busy, help boxes and the connection dialog.
 #include "shell_fixture.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
+#include "ui_TSDPANEL.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -8,6 +8,16 @@
 #include "shell_fixture.h"
 #include "ui/event_adapter.h"
 #include "ui/parameter_compare_dialog.h"
+#include "ui_CalibPanel.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchPara0Panel.h"
+#include "ui_TouchPara1Panel.h"
+#include "ui_TouchPara2Panel.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -9,6 +9,18 @@
 #include "params/parameter_frame.h"
 #include "reply_builder.h"
 #include "scripted_transport.h"
+#include "ui_CalibPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchCalibPanel.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchPara0Panel.h"
+#include "ui_TouchPara1Panel.h"
+#include "ui_TouchPara2Panel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

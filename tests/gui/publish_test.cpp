@@ -5,6 +5,8 @@
 #include "shell_fixture.h"
 #include "support/mosquitto_broker.h"
 #include "ui/publish_dialog.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
 
 #include <QCheckBox>
 #include <QComboBox>

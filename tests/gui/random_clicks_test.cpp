@@ -2,6 +2,10 @@
 // a request while it is still answering another, no loop reports a failure the line did not
 // have, and every loop ends.
 #include "shell_fixture.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchVideoPanel.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,6 +4,9 @@
 #include "app/handlers/recorder_page.h"
 #include "file_size_limit.h"
 #include "shell_fixture.h"
+#include "ui_CalibPanel.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -10,6 +10,8 @@
 #include "measure/video_curves.h"
 #include "shell_fixture.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
+#include "ui_TouchVideoPanel.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -3,6 +3,7 @@
 // instead of polling the dead descriptor.
 #include "../integration/support/cpu_time.h"
 #include "shell_fixture.h"
+#include "ui_PANEL.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -8,6 +8,9 @@
 #include "offline_app_fixture.h"
 #include "params/parameter_frame.h"
 #include "ui/event_adapter.h"
+#include "ui_PANEL.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -6,6 +6,7 @@
 #include "params/app_settings.h"
 #include "simlaunch/sim_launch.h"
 #include "ui/panel_set.h"
+#include "ui_PANEL.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,6 +3,15 @@
 #include "shell_fixture.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_CalibPanel.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchGraphPanel.h"
 
 #include <QComboBox>
 #include <QDate>

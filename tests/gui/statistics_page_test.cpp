@@ -9,6 +9,8 @@
 #include "shell_fixture.h"
 #include "ui/graphs/histogram_graph.h"
 #include "ui/statistics_page.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -2,6 +2,8 @@
 // through the accessibility layer, and Close back to the graph page.
 #include "app/handlers/page_controls.h"
 #include "offline_app_fixture.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchCalibPanel.h"
 
 #include <QAccessible>
 #include <QDoubleSpinBox>

@@ -7,6 +7,11 @@
 #include "app/handlers/page_controls.h"
 #include "app/handlers/touch_numeric_entry.h"
 #include "shell_fixture.h"
+#include "ui_CalibPanel.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchPara0Panel.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -4,6 +4,7 @@
 // that is nowhere starts nothing and says so.
 #include "app/keyboard_program.h"
 #include "offline_app_fixture.h"
+#include "ui_TSDPANEL.h"
 
 #include <QAccessible>
 #include <QDir>

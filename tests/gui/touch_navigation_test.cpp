@@ -1,6 +1,8 @@
 // The touch window's page toggles, its Connect toggle and its way out, without a sensor: the
 // pages an operator lands on and the controls left usable for each.
 #include "offline_app_fixture.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,6 +7,11 @@
 #include "event_trace.h"
 #include "offline_app_fixture.h"
 #include "ui/event_adapter.h"
+#include "ui_CalibPanel.h"
+#include "ui_Para0Panel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchPara0Panel.h"
 
 #include <QAccessible>
 #include <QDoubleSpinBox>

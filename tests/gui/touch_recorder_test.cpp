@@ -10,6 +10,10 @@
 #include "measurement_frame_builder.h"
 #include "shell_fixture.h"
 #include "ui/event_adapter.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchRecorderPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

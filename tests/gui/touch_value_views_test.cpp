@@ -10,6 +10,14 @@
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchCalibPanel.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchRecorderPanel.h"
+#include "ui_TouchValuesPanel.h"
+#include "ui_TouchVideoPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -7,6 +7,10 @@
 #include "app/handlers/threshold_save.h"
 #include "shell_fixture.h"
 #include "ui/event_adapter.h"
+#include "ui_CalibPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
+#include "ui_RecorderPanel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

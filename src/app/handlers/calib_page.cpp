@@ -10,6 +10,8 @@
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
+#include "ui_CalibPanel.h"
+#include "ui_PANEL.h"
 
 #include <QCheckBox>
 #include <QComboBox>

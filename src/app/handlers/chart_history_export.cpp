@@ -4,6 +4,8 @@
 #include "app/handlers/export_file.h"
 #include "recorder/strip_chart_csv.h"
 #include "ui/graphs/strip_chart_widget.h"
+#include "ui_PANEL.h"
+#include "ui_TouchGraphPanel.h"
 
 #include <QDateTime>
 #include <string>

@@ -11,6 +11,11 @@
 #include "link/link_settings.h"
 #include "ui/event_adapter.h"
 #include "ui/publish_dialog.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchConnectPanel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

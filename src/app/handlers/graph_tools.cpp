@@ -6,6 +6,10 @@
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchVideoPanel.h"
 
 #include <QPushButton>
 #include <QSignalBlocker>

@@ -3,6 +3,8 @@
 #include "app/app_context.h"
 #include "app/status_lines.h"
 #include "ui/event_adapter.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
 
 #include <QLabel>
 #include <QVariant>

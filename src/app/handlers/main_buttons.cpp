@@ -14,6 +14,11 @@
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
+#include "ui_PANEL.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchValuesPanel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "app/handlers/display_writes.h"
 #include "app/handlers/scope_displays.h"
 #include "ui/control_style.h"
+#include "ui_PANEL.h"
 
 #include <QLineEdit>
 #include <QString>

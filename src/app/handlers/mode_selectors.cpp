@@ -6,6 +6,10 @@
 #include "link/measurement_request.h"
 #include "measure/video_curves.h"
 #include "ui/event_adapter.h"
+#include "ui_PANEL.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_TouchGraphPanel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -1,6 +1,18 @@
 #include "app/handlers/page_controls.h"
 
 #include "params/unit_conversion.h"
+#include "ui_CalibPanel.h"
+#include "ui_ConnectPanel.h"
+#include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
+#include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchPara0Panel.h"
+#include "ui_TouchPara1Panel.h"
+#include "ui_TouchPara2Panel.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

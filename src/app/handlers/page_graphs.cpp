@@ -7,6 +7,9 @@
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchGraphPanel.h"
 
 namespace korvo::app {
 using params::Sensor;

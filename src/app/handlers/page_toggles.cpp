@@ -6,6 +6,8 @@
 #include "app/handlers/statistics_view.h"
 #include "ui/event_adapter.h"
 #include "ui/statistics_page.h"
+#include "ui_PANEL.h"
+#include "ui_TouchGraphPanel.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -7,6 +7,8 @@
 #include "params/parameter_file.h"
 #include "ui/event_adapter.h"
 #include "ui/parameter_compare_dialog.h"
+#include "ui_Para0Panel.h"
+#include "ui_TouchPara0Panel.h"
 
 #include <QComboBox>
 #include <QPointer>

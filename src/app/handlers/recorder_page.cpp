@@ -10,6 +10,9 @@
 #include "recorder/recording_duration.h"
 #include "recorder/recording_end.h"
 #include "ui/event_adapter.h"
+#include "ui_CalibPanel.h"
+#include "ui_RecorderPanel.h"
+#include "ui_TouchRecorderPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>

@@ -5,6 +5,8 @@
 #include "measure/video_curves.h"
 #include "ui/event_adapter.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
+#include "ui_TouchVideoPanel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "app/handlers/scope_displays.h"
 #include "measure/video_curves.h"
 #include "ui/event_adapter.h"
+#include "ui_PANEL.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

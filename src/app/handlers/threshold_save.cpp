@@ -9,6 +9,8 @@
 #include "ui/event_adapter.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
+#include "ui_TouchGraphPanel.h"
 
 #include <QPushButton>
 #include <QSlider>

@@ -4,6 +4,8 @@
 #include "app/handlers/page_controls.h"
 #include "touch/offset.h"
 #include "ui/event_adapter.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchCalibPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "app/keyboard_program.h"
 #include "touch/program_lookup.h"
 #include "ui/event_adapter.h"
+#include "ui_TSDPANEL.h"
 
 #include <QPushButton>
 #include <QtGlobal>

@@ -2,6 +2,8 @@
 
 #include "ui/control_style.h"
 #include "ui/panel_set.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
 
 #include <QLabel>
 #include <array>

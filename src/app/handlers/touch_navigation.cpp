@@ -10,6 +10,11 @@
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 #include "ui/statistics_page.h"
+#include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchValuesPanel.h"
 
 #include <QComboBox>
 #include <QLabel>

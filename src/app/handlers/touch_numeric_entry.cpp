@@ -5,6 +5,7 @@
 #include "app/handlers/page_controls.h"
 #include "touch/numeric_entry.h"
 #include "ui/event_adapter.h"
+#include "ui_TouchNumPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>

@@ -7,6 +7,8 @@
 #include "recorder/time_increment.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchRecorderPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -10,6 +10,9 @@
 #include "ui/control_style.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/statistics_page.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchRecorderPanel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,6 +5,12 @@
 #include "touch/touch_value_display.h"
 #include "ui/control_style.h"
 #include "ui/graphs/eval_graph.h"
+#include "ui_TSDPANEL.h"
+#include "ui_TouchCalibPanel.h"
+#include "ui_TouchGraphPanel.h"
+#include "ui_TouchNumPanel.h"
+#include "ui_TouchRecorderPanel.h"
+#include "ui_TouchValuesPanel.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_value_views.h"
 #include "ui/graphs/video_graph.h"
+#include "ui_PANEL.h"
 
 namespace korvo::app {
 namespace {
