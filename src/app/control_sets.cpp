@@ -1,9 +1,14 @@
 #include "app/control_sets.h"
 
+#include "ui_CalibPanel.h"
+#include "ui_ConnectPanel.h"
 #include "ui_PANEL.h"
 #include "ui_Para1Panel.h"
+#include "ui_Para2Panel.h"
 #include "ui_RecorderPanel.h"
 #include "ui_TSDPANEL.h"
+#include "ui_TouchConnectPanel.h"
+#include "ui_TouchRecorderPanel.h"
 
 #include <QComboBox>
 #include <QLabel>

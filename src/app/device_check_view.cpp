@@ -11,8 +11,6 @@
 #include "platform/ui_pause.h"
 #include "ui_CalibPanel.h"
 #include "ui_ConnectPanel.h"
-#include "ui_Para1Panel.h"
-#include "ui_Para2Panel.h"
 #include "ui_TouchCalibPanel.h"
 #include "ui_TouchConnectPanel.h"
 

@@ -7,6 +7,7 @@
 #include "ui/publish_dialog.h"
 #include "ui_ConnectPanel.h"
 #include "ui_PANEL.h"
+#include "ui_TSDPANEL.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,6 @@
 #include "ui/publish_dialog.h"
 #include "ui_ConnectPanel.h"
 #include "ui_PANEL.h"
-#include "ui_RecorderPanel.h"
 #include "ui_TSDPANEL.h"
 #include "ui_TouchConnectPanel.h"
 

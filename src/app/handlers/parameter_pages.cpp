@@ -9,7 +9,6 @@
 #include "params/sanitise_frame.h"
 #include "params/unit_conversion.h"
 #include "ui/control_style.h"
-#include "ui_PANEL.h"
 #include "ui_TSDPANEL.h"
 #include "ui_TouchCalibPanel.h"
 #include "ui_TouchNumPanel.h"
