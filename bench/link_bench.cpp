@@ -1,6 +1,6 @@
 // Link throughput: measurement exchanges per second against korvo-sim over loopback TCP and a
-// pty, instant and paced like a 115200-baud line, and the CPU time the waits cost. Prints
-// figures only.
+// pty, instant and paced like a 115200-baud line, and the CPU time and wake-ups the waits cost.
+// Prints figures only.
 //
 //   link_bench [--sim PATH] [--seconds S] [--trace]
 //
@@ -33,6 +33,7 @@ namespace {
 using namespace korvo;
 using bench::CpuSeconds;
 using bench::Sim;
+using bench::ThreadWakeUps;
 
 // One measurement exchange: 8-byte request, 8-byte header and 60 data bytes in reply.
 constexpr int kBytesPerExchange = 8 + 8 + 60;
@@ -62,6 +63,7 @@ struct Figures {
     int exchanges = 0;
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    long wakeUps = 0;
     bool failed = false;
 };
 
@@ -71,6 +73,7 @@ Figures Measure(link::SensorLink& link, double seconds) {
     QElapsedTimer elapsed;
     elapsed.start();
     const double cpuBefore = CpuSeconds();
+    const long wakeUpsBefore = ThreadWakeUps();
     while (elapsed.elapsed() < seconds * 1000.0) {
         if (!Succeeded(link::RequestMeasurement(link, frame))) {
             f.failed = true;
@@ -80,6 +83,7 @@ Figures Measure(link::SensorLink& link, double seconds) {
     }
     f.seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
     f.cpuSeconds = CpuSeconds() - cpuBefore;
+    f.wakeUps = ThreadWakeUps() - wakeUpsBefore;
     return f;
 }
 
@@ -114,13 +118,20 @@ std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double se
     return f;
 }
 
-void Print(const char* label, const std::optional<Figures>& f) {
+// `lineLimit` > 0: the rate is also given as a share of what the paced line allows.
+void Print(const char* label, const std::optional<Figures>& f, double lineLimit = 0.0) {
     if (!f) {
         return;
     }
     const double cpuPer1000 = f->exchanges > 0 ? f->cpuSeconds * 1000.0 / f->exchanges : 0.0;
-    std::printf("%-30s %9.1f exchanges/s  (%d in %.2f s; CPU %.3f s per 1000 exchanges)\n", label,
-                f->exchanges / f->seconds, f->exchanges, f->seconds, cpuPer1000);
+    const double wakeUps = f->exchanges > 0 ? static_cast<double>(f->wakeUps) / f->exchanges : 0.0;
+    std::printf("%-30s %9.1f exchanges/s  (%d in %.2f s; CPU %.3f s per 1000 exchanges; "
+                "%.2f wake-ups per exchange)\n",
+                label, f->exchanges / f->seconds, f->exchanges, f->seconds, cpuPer1000, wakeUps);
+    if (lineLimit > 0.0) {
+        std::printf("%-30s %9.1f %% of the line's limit\n", "",
+                    100.0 * f->exchanges / f->seconds / lineLimit);
+    }
 }
 
 } // namespace
@@ -150,8 +161,8 @@ int main(int argc, char** argv) {
     Print("instant sim, TCP loopback", Run(simPath, true, 0, seconds, trace));
     Print("instant sim, pty", Run(simPath, false, 0, seconds, trace));
     std::printf("\nline limit at %d baud (8N1): %.1f exchanges/s\n", kPacedBaud, kLineLimit);
-    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds, trace));
-    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds, trace));
+    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds, trace), kLineLimit);
+    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds, trace), kLineLimit);
     if (traced) {
         const double perLine = discard.lines > 0 ? discard.seconds * 1e6 / discard.lines : 0.0;
         std::printf("\ntrace lines formatted: %zu (%zu characters), %.3f us per line\n",
