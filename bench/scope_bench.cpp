@@ -66,6 +66,7 @@ class CountingTransport final : public link::ByteTransport {
     std::size_t Read(std::span<std::uint8_t> into) override { return inner_.Read(into); }
     void WaitForActivity(double maxSeconds) override { inner_.WaitForActivity(maxSeconds); }
     void Wake() override { inner_.Wake(); }
+    void ExpectBytes(std::size_t bytes) override { inner_.ExpectBytes(bytes); }
     std::uint16_t TakeLineStatus() override { return inner_.TakeLineStatus(); }
     bool TakePeerClosed() override { return inner_.TakePeerClosed(); }
 
