@@ -2,8 +2,10 @@
 // pty, instant and paced like a 115200-baud line, and the CPU time and wake-ups the waits cost.
 // Prints figures only.
 //
-//   link_bench [--sim PATH] [--seconds S] [--trace]
+//   link_bench [--sim PATH] [--seconds S] [--trace] [--only TEXT]
 //
+// --only runs just the runs whose label holds TEXT (e.g. "paced 115200, pty"), so that a
+// profiler or system-call count sees one kind of line alone.
 // --trace attaches a frame observer that formats every frame into a line and discards it, to
 // compare the cost of the wire trace with the link as it runs without one.
 #if __has_include(<QCoreApplication>)
@@ -119,7 +121,7 @@ std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double se
 }
 
 // `lineLimit` > 0: the rate is also given as a share of what the paced line allows.
-void Print(const char* label, const std::optional<Figures>& f, double lineLimit = 0.0) {
+void Print(const char* label, const std::optional<Figures>& f, double lineLimit) {
     if (!f) {
         return;
     }
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     QString simPath = QCoreApplication::applicationDirPath() + "/../tools/sim/korvo-sim";
     double seconds = 3.0;
     bool traced = false;
+    QString only;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--trace") {
@@ -149,6 +152,8 @@ int main(int argc, char** argv) {
             simPath = args[++i];
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             seconds = args[++i].toDouble();
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            only = args[++i];
         }
     }
     DiscardingTrace discard;
@@ -158,11 +163,16 @@ int main(int argc, char** argv) {
     std::printf("%.1f s per run, simulator %s\n", seconds, qPrintable(simPath));
     std::printf("wire trace: %s\n\n",
                 traced ? "on (every frame formatted into a line, then discarded)" : "off");
-    Print("instant sim, TCP loopback", Run(simPath, true, 0, seconds, trace));
-    Print("instant sim, pty", Run(simPath, false, 0, seconds, trace));
+    const auto measure = [&](const char* label, bool tcp, int baud) {
+        if (QString::fromLatin1(label).contains(only)) {
+            Print(label, Run(simPath, tcp, baud, seconds, trace), baud > 0 ? kLineLimit : 0.0);
+        }
+    };
+    measure("instant sim, TCP loopback", true, 0);
+    measure("instant sim, pty", false, 0);
     std::printf("\nline limit at %d baud (8N1): %.1f exchanges/s\n", kPacedBaud, kLineLimit);
-    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds, trace), kLineLimit);
-    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds, trace), kLineLimit);
+    measure("sim paced 115200, TCP", true, kPacedBaud);
+    measure("sim paced 115200, pty", false, kPacedBaud);
     if (traced) {
         const double perLine = discard.lines > 0 ? discard.seconds * 1e6 / discard.lines : 0.0;
         std::printf("\ntrace lines formatted: %zu (%zu characters), %.3f us per line\n",
