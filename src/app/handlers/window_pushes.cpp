@@ -4,7 +4,6 @@
 #include "app/handlers/measurement_values.h"
 #include "app/handlers/reference_video_controls.h"
 #include "app/handlers/scope_displays.h"
-#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_value_views.h"
 #include "ui/graphs/video_graph.h"
 
@@ -29,7 +28,6 @@ void PushMainWindow(AppContext& context) {
         ShowReferenceVideo(context);
         view.video = false;
     }
-    ShowStatistics(context, false);
     context.status.ShowCycleText(false);
 }
 
@@ -51,7 +49,6 @@ void PushTouchWindow(AppContext& context) {
         ShowReferenceVideo(context);
         view.video = false;
     }
-    ShowStatistics(context, true);
     context.status.ShowCycleText(true);
 }
 
