@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <limits>
 
 #if defined(Q_OS_UNIX)
 #include <sys/socket.h>
@@ -11,8 +12,9 @@
 namespace korvo::platform {
 
 namespace {
-// VMIN is one byte wide.
+// VMIN is one byte wide; SO_RCVLOWAT an int.
 constexpr std::size_t kTerminalMaximum = 255;
+constexpr std::size_t kSocketMaximum = std::numeric_limits<int>::max();
 } // namespace
 
 void WakeThreshold::Start(Kind kind, long long descriptor) {
@@ -30,7 +32,7 @@ void WakeThreshold::Start(Kind kind, long long descriptor) {
 }
 
 void WakeThreshold::Set(std::size_t bytes) {
-    const std::size_t limit = kind_ == Kind::Terminal ? kTerminalMaximum : 0x7FFFFFFF;
+    const std::size_t limit = kind_ == Kind::Terminal ? kTerminalMaximum : kSocketMaximum;
     const std::size_t wanted = std::clamp<std::size_t>(bytes, 1, limit);
     if (descriptor_ < 0 || wanted == current_) {
         return;
