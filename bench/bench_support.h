@@ -1,6 +1,6 @@
 #pragma once
-// What both benchmarks need around the thing they measure: their own korvo-sim and the
-// process's CPU time.
+// What the benchmarks need around the thing they measure: their own korvo-sim, the process's
+// CPU time and the thread's wake-ups.
 #include "simlaunch/sim_launch.h"
 
 #include <QFile>
@@ -29,6 +29,15 @@ inline double CpuSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// How often the calling thread has gone to sleep and been woken again (voluntary context
+// switches). At the line's pace that is the panel's cost that other load on the machine
+// disturbs least, so runs are compared on it first.
+inline long ThreadWakeUps() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 // A korvo-sim on an ephemeral TCP port or a pty, paced at `baud` (0: instant), ended with the

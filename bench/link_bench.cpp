@@ -1,9 +1,11 @@
 // Link throughput: measurement exchanges per second against korvo-sim over loopback TCP and a
-// pty, instant and paced like a 115200-baud line, and the CPU time the waits cost. Prints
-// figures only.
+// pty, instant and paced like a 115200-baud line, and the CPU time and wake-ups the waits cost.
+// Prints figures only.
 //
-//   link_bench [--sim PATH] [--seconds S] [--trace]
+//   link_bench [--sim PATH] [--seconds S] [--trace] [--only TEXT]
 //
+// --only runs just the runs whose label holds TEXT (e.g. "paced 115200, pty"), so that a
+// profiler or system-call count sees one kind of line alone.
 // --trace attaches a frame observer that formats every frame into a line and discards it, to
 // compare the cost of the wire trace with the link as it runs without one.
 #if __has_include(<QCoreApplication>)
@@ -33,6 +35,7 @@ namespace {
 using namespace korvo;
 using bench::CpuSeconds;
 using bench::Sim;
+using bench::ThreadWakeUps;
 
 // One measurement exchange: 8-byte request, 8-byte header and 60 data bytes in reply.
 constexpr int kBytesPerExchange = 8 + 8 + 60;
@@ -62,6 +65,7 @@ struct Figures {
     int exchanges = 0;
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    long wakeUps = 0;
     bool failed = false;
 };
 
@@ -71,6 +75,7 @@ Figures Measure(link::SensorLink& link, double seconds) {
     QElapsedTimer elapsed;
     elapsed.start();
     const double cpuBefore = CpuSeconds();
+    const long wakeUpsBefore = ThreadWakeUps();
     while (elapsed.elapsed() < seconds * 1000.0) {
         if (!Succeeded(link::RequestMeasurement(link, frame))) {
             f.failed = true;
@@ -80,6 +85,7 @@ Figures Measure(link::SensorLink& link, double seconds) {
     }
     f.seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
     f.cpuSeconds = CpuSeconds() - cpuBefore;
+    f.wakeUps = ThreadWakeUps() - wakeUpsBefore;
     return f;
 }
 
@@ -114,13 +120,20 @@ std::optional<Figures> Run(const QString& simPath, bool tcp, int baud, double se
     return f;
 }
 
-void Print(const char* label, const std::optional<Figures>& f) {
+// `lineLimit` > 0: the rate is also given as a share of what the paced line allows.
+void Print(const char* label, const std::optional<Figures>& f, double lineLimit) {
     if (!f) {
         return;
     }
     const double cpuPer1000 = f->exchanges > 0 ? f->cpuSeconds * 1000.0 / f->exchanges : 0.0;
-    std::printf("%-30s %9.1f exchanges/s  (%d in %.2f s; CPU %.3f s per 1000 exchanges)\n", label,
-                f->exchanges / f->seconds, f->exchanges, f->seconds, cpuPer1000);
+    const double wakeUps = f->exchanges > 0 ? static_cast<double>(f->wakeUps) / f->exchanges : 0.0;
+    std::printf("%-30s %9.1f exchanges/s  (%d in %.2f s; CPU %.3f s per 1000 exchanges; "
+                "%.2f wake-ups per exchange)\n",
+                label, f->exchanges / f->seconds, f->exchanges, f->seconds, cpuPer1000, wakeUps);
+    if (lineLimit > 0.0) {
+        std::printf("%-30s %9.1f %% of the line's limit\n", "",
+                    100.0 * f->exchanges / f->seconds / lineLimit);
+    }
 }
 
 } // namespace
@@ -130,6 +143,7 @@ int main(int argc, char** argv) {
     QString simPath = QCoreApplication::applicationDirPath() + "/../tools/sim/korvo-sim";
     double seconds = 3.0;
     bool traced = false;
+    QString only;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--trace") {
@@ -138,6 +152,8 @@ int main(int argc, char** argv) {
             simPath = args[++i];
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             seconds = args[++i].toDouble();
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            only = args[++i];
         }
     }
     DiscardingTrace discard;
@@ -147,11 +163,16 @@ int main(int argc, char** argv) {
     std::printf("%.1f s per run, simulator %s\n", seconds, qPrintable(simPath));
     std::printf("wire trace: %s\n\n",
                 traced ? "on (every frame formatted into a line, then discarded)" : "off");
-    Print("instant sim, TCP loopback", Run(simPath, true, 0, seconds, trace));
-    Print("instant sim, pty", Run(simPath, false, 0, seconds, trace));
+    const auto measure = [&](const char* label, bool tcp, int baud) {
+        if (QString::fromLatin1(label).contains(only)) {
+            Print(label, Run(simPath, tcp, baud, seconds, trace), baud > 0 ? kLineLimit : 0.0);
+        }
+    };
+    measure("instant sim, TCP loopback", true, 0);
+    measure("instant sim, pty", false, 0);
     std::printf("\nline limit at %d baud (8N1): %.1f exchanges/s\n", kPacedBaud, kLineLimit);
-    Print("sim paced 115200, TCP", Run(simPath, true, kPacedBaud, seconds, trace));
-    Print("sim paced 115200, pty", Run(simPath, false, kPacedBaud, seconds, trace));
+    measure("sim paced 115200, TCP", true, kPacedBaud);
+    measure("sim paced 115200, pty", false, kPacedBaud);
     if (traced) {
         const double perLine = discard.lines > 0 ? discard.seconds * 1e6 / discard.lines : 0.0;
         std::printf("\ntrace lines formatted: %zu (%zu characters), %.3f us per line\n",

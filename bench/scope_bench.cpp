@@ -1,9 +1,9 @@
 // Scope throughput: the whole panel offscreen with every display updating, START and VIDEO of
 // the main window and Run and Video of the touch layout against korvo-sim over loopback TCP,
 // instant and paced like a 115200-baud line. Cycles per second, CPU time per 1000 paced
-// cycles and the share of one core, each also with the statistics page in front, the paced rate
-// beside korvo-ctl's on a sim of its own with the same pacing, and resident memory after 1,000 and
-// after 100,000 cycles. Prints figures only.
+// cycles, the share of one core and the panel thread's wake-ups per cycle, each also with the
+// statistics page in front, the paced rate beside korvo-ctl's on a sim of its own with the same
+// pacing, and resident memory after 1,000 and after 100,000 cycles. Prints figures only.
 #include "app/application.h"
 #include "app/event_dispatcher.h"
 #include "bench_support.h"
@@ -36,6 +36,7 @@ using bench::CpuSeconds;
 using bench::QuietPopups;
 using bench::ResidentKiB;
 using bench::Sim;
+using bench::ThreadWakeUps;
 
 constexpr int kPacedBaud = 115200;
 // 8N1: ten bit times per byte. A measurement cycle moves a request and a 60-byte reply; a video
@@ -67,6 +68,7 @@ class CountingTransport final : public link::ByteTransport {
     std::size_t Read(std::span<std::uint8_t> into) override { return inner_.Read(into); }
     void WaitForActivity(double maxSeconds) override { inner_.WaitForActivity(maxSeconds); }
     void Wake() override { inner_.Wake(); }
+    void ExpectBytes(std::size_t bytes) override { inner_.ExpectBytes(bytes); }
     std::uint16_t TakeLineStatus() override { return inner_.TakeLineStatus(); }
     bool TakePeerClosed() override { return inner_.TakePeerClosed(); }
 
@@ -80,6 +82,7 @@ class CountingTransport final : public link::ByteTransport {
 struct Run {
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    long wakeUps = 0; // of the panel's thread
     long cycles = 0;
     bool completed = false;
 };
@@ -148,11 +151,13 @@ class Panel {
         counting_->StopAfter(cycles * requestsPerCycle);
         QElapsedTimer wall;
         const double cpu = CpuSeconds();
+        const long wakeUps = ThreadWakeUps();
         wall.start();
         start->click();
         Run run;
         run.seconds = wall.nsecsElapsed() / 1e9;
         run.cpuSeconds = CpuSeconds() - cpu;
+        run.wakeUps = ThreadWakeUps() - wakeUps;
         run.cycles = cycles;
         run.completed = app_->context().access.transferState() == measure::TransferState::Stopped;
         return run;
@@ -182,6 +187,10 @@ double CoreShare(const Run& run) {
     return run.seconds > 0.0 ? 100.0 * run.cpuSeconds / run.seconds : 0.0;
 }
 
+double WakeUpsPerCycle(const Run& run) {
+    return run.cycles > 0 ? static_cast<double>(run.wakeUps) / run.cycles : 0.0;
+}
+
 double Rate(const Run& run) {
     return run.seconds > 0.0 ? run.cycles / run.seconds : 0.0;
 }
@@ -200,6 +209,7 @@ void PrintPaced(const char* what, const Run& run, int cycleBytes) {
     PrintRate(what, run, kPacedBaud / 10.0 / cycleBytes);
     std::printf("%-44s %8.3f CPU s per 1000 cycles (wall %.2f s), %.1f%% of one core\n", what,
                 run.cpuSeconds * 1000.0 / run.cycles, run.seconds, CoreShare(run));
+    std::printf("%-44s %8.2f wake-ups per cycle\n", what, WakeUpsPerCycle(run));
 }
 
 constexpr char kUsage[] =
@@ -371,6 +381,11 @@ int main(int argc, char** argv) {
     std::printf("\nfigures (%s)\n", qPrintable(QGuiApplication::platformName()));
     std::printf("  measurement loop paced at 115200, share of one core: %.1f %% (touch %.1f %%)\n",
                 CoreShare(paced[0]), CoreShare(paced[1]));
+    std::printf("  wake-ups of the panel's thread per paced cycle: %.2f (touch %.2f); video %.2f "
+                "(touch %.2f); statistics page %.2f (touch %.2f)\n",
+                WakeUpsPerCycle(paced[0]), WakeUpsPerCycle(paced[1]),
+                WakeUpsPerCycle(pacedVideoRun[0]), WakeUpsPerCycle(pacedVideoRun[1]),
+                WakeUpsPerCycle(pacedStats[0]), WakeUpsPerCycle(pacedStats[1]));
     if (ctlRate > 0.0) {
         std::printf("  paced rate beside korvo-ctl measure (%.1f/s): %.1f %% (touch %.1f %%)\n",
                     ctlRate, 100.0 * Rate(paced[0]) / ctlRate, 100.0 * Rate(paced[1]) / ctlRate);

@@ -5,10 +5,16 @@
 #include "measure/show_measurement.h"
 #include "touch/touch_value_display.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
 namespace korvo::app {
+
+// The statistics pages are summary figures and a distribution, read at a glance: four times a
+// second is enough, and at screen rate a visible page would only rewrite and repaint its
+// figures many times over while the transfer runs.
+inline constexpr std::chrono::milliseconds kStatisticsInterval{250};
 
 struct MainWindowView {
     std::optional<measure::MeasurementView> values; // numbers, lamp colour, evaluation graphs
@@ -28,12 +34,15 @@ struct PacedDisplays {
     TouchWindowView touch;
     DisplayPacer mainPacer;
     DisplayPacer touchPacer;
+    // The statistics page of each window; its cycles store into the statistics themselves.
+    DisplayPacer statisticsPacer{kStatisticsInterval};
 
     DisplayPacer& PacerOf(bool touchWindow) { return touchWindow ? touchPacer : mainPacer; }
     // Both windows show what was stored, now.
     void Flush() {
         mainPacer.Flush();
         touchPacer.Flush();
+        statisticsPacer.Flush();
     }
 };
 

@@ -46,6 +46,14 @@ class ByteTransport {
     // Ends a WaitForActivity early (used when a quit is requested from a callback).
     virtual void Wake() = 0;
 
+    // The frame layer cannot go on before `bytes` more bytes have come. A transport may let its
+    // waits sleep until that many are there (a socket's low-water mark, a terminal's minimum
+    // count), so that a reply in many pieces wakes the reader once, not at every piece. The
+    // count is only ever what is certain to come (a header, then the data it announced); a
+    // hang-up, a close, Wake() and the time-out still end a wait at once. Kept until the next
+    // call; 0: every byte wakes, as after opening.
+    virtual void ExpectBytes(std::size_t /*bytes*/) {}
+
     // RS-232: the LineStatusBits collected since the previous call. TCP: always 0.
     virtual std::uint16_t TakeLineStatus() = 0;
 

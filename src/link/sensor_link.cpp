@@ -269,14 +269,20 @@ bool SensorLink::AwaitReplyBytes(std::size_t offset, std::size_t count, double l
 SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, std::size_t needed,
                                                       double limitSeconds) {
     const double start = clock_.Now();
+    bool lastLook = false;
     for (;;) {
         TakeArrivedBytes(transport);
         // A hang-up may have come with the write, before this wait could see it.
         PollPeerClosed();
         // Events are processed on every pass; only the sleep is skipped when its purpose is
         // already met, so bytes that came before the wait cannot leave it asleep.
-        const bool settled = rxCount_ >= needed || quitRequested_ || peerClosed_;
+        const bool settled = rxCount_ >= needed || quitRequested_ || peerClosed_ || lastLook;
         const double remaining = std::max(0.0, limitSeconds - (clock_.Now() - start));
+        if (!settled) {
+            // What is missing of the header or of the announced data is certain to come, so the
+            // sleep may last until it is all there.
+            transport.ExpectBytes(needed - rxCount_);
+        }
         transport.WaitForActivity(settled ? 0.0 : remaining);
         if (transport_ != &transport) {
             return WaitOutcome::Detached;
@@ -284,7 +290,15 @@ SensorLink::WaitOutcome SensorLink::WaitForReplyBytes(ByteTransport& transport, 
         TakeArrivedBytes(transport);
         PollPeerClosed();
         if (clock_.Now() - start > limitSeconds) {
-            return WaitOutcome::TimedOut;
+            if (lastLook || rxCount_ >= needed) {
+                return WaitOutcome::TimedOut;
+            }
+            // Bytes short of the count may sit in the transport unannounced: one more pass
+            // that wakes for any byte takes them, so that an incomplete reply is reported with
+            // what did come.
+            lastLook = true;
+            transport.ExpectBytes(0);
+            continue;
         }
         if (quitRequested_) {
             return WaitOutcome::Quit;

@@ -77,6 +77,7 @@ int SerialTransport::Open(const QString& device, int baudIndex, std::string& cau
     port_.clearError();
     FlushQueues();
     counters_.Start(static_cast<long long>(port_.handle()));
+    wake_.Start(WakeThreshold::Kind::Terminal, static_cast<long long>(port_.handle()));
 #if defined(Q_OS_UNIX)
     hangUpNotifier_.setSocket(static_cast<qintptr>(port_.handle()));
     hangUpNotifier_.setEnabled(true);
@@ -93,6 +94,7 @@ void SerialTransport::Close() {
 void SerialTransport::ClosePort() {
     // The notifier must let go of the descriptor before the port closes it.
     hangUpNotifier_.setEnabled(false);
+    wake_.Start(WakeThreshold::Kind::Terminal, -1);
     if (port_.isOpen()) {
         port_.close();
     }

@@ -4,6 +4,7 @@
 #include "link/open_result.h"
 #include "platform/event_wait.h"
 #include "platform/line_error_counters.h"
+#include "platform/wake_threshold.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -44,6 +45,8 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     std::size_t Read(std::span<std::uint8_t> into) override;
     void WaitForActivity(double maxSeconds) override;
     void Wake() override { wait_.Wake(); }
+    // The terminal's minimum count: a hang-up still wakes at once.
+    void ExpectBytes(std::size_t bytes) override { wake_.Set(bytes); }
     std::uint16_t TakeLineStatus() override { return counters_.TakeNewErrors(); }
     // True once after the device hung up (adapter pulled, the other end of a pty closed).
     bool TakePeerClosed() override;
@@ -64,6 +67,7 @@ class SerialTransport final : public QObject, public link::ByteTransport {
     QSerialPort port_;
     EventWait wait_;
     LineErrorCounters counters_;
+    WakeThreshold wake_;
     // A hung-up terminal stays readable with nothing to read: QSerialPort's own notifier then
     // fires without end and reports nothing. This one sees the hang-up itself.
     QSocketNotifier hangUpNotifier_{QSocketNotifier::Exception};

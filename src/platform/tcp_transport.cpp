@@ -52,6 +52,8 @@ int TcpTransport::Connect(const QString& host, int port) {
         // Only a connected socket takes the option; set before, it is dropped. Each request is
         // one small write, and Nagle's delay would hold it back for the previous reply's ACK.
         socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        wake_.Start(WakeThreshold::Kind::Socket,
+                    static_cast<long long>(socket_.socketDescriptor()));
         return 1;
     }
     const bool timedOut = socket_.state() != QAbstractSocket::UnconnectedState;
@@ -63,6 +65,7 @@ int TcpTransport::Connect(const QString& host, int port) {
 void TcpTransport::Disconnect() {
     connected_ = false;
     peerClosed_ = false;
+    wake_.Start(WakeThreshold::Kind::Socket, -1);
     socket_.abort();
     pending_.clear();
     storedThisExchange_ = 0;

@@ -4,6 +4,7 @@
 #include "link/byte_transport.h"
 #include "link/open_result.h"
 #include "platform/event_wait.h"
+#include "platform/wake_threshold.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,8 @@ class TcpTransport final : public QObject, public link::ByteTransport {
     std::size_t Read(std::span<std::uint8_t> into) override;
     void WaitForActivity(double maxSeconds) override { wait_.Wait(maxSeconds); }
     void Wake() override { wait_.Wake(); }
+    // The socket's low-water mark: the server's close still wakes at once.
+    void ExpectBytes(std::size_t bytes) override { wake_.Set(bytes); }
     std::uint16_t TakeLineStatus() override { return 0; }
     bool TakePeerClosed() override;
 
@@ -53,6 +56,7 @@ class TcpTransport final : public QObject, public link::ByteTransport {
 
     QTcpSocket socket_;
     EventWait wait_;
+    WakeThreshold wake_;
     std::vector<std::uint8_t> pending_;
     std::size_t storedThisExchange_ = 0;
     bool connected_ = false;

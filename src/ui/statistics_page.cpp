@@ -119,6 +119,20 @@ QPushButton* StatisticsPage::AddButton(const QString& text, const QString& name,
     return b;
 }
 
+void StatisticsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (valuesSized_) {
+        return;
+    }
+    // The layout has placed the figures by now. Kept at that size, a new text only repaints its
+    // label: a label whose size may change asks the whole page to lay out again, and the figures
+    // change at every push of a running transfer.
+    for (QLabel* value : values_) {
+        value->setFixedSize(value->size());
+    }
+    valuesSized_ = true;
+}
+
 void StatisticsPage::ShowFigures(
     const std::array<measure::FigureText, measure::kStatisticsFigureCount>& f) {
     for (std::size_t i = 0; i < f.size(); ++i) {

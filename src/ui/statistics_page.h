@@ -31,10 +31,14 @@ class StatisticsPage final : public QWidget {
     QPushButton* saveButton() const { return save_; }
     QLabel* sourceLabel() const { return source_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     QPushButton* AddButton(const QString& text, const QString& name, const QString& accessible);
 
     Sizing sizing_;
+    bool valuesSized_ = false;
     std::array<QLabel*, measure::kStatisticsFigureCount> values_{};
     QLabel* source_ = nullptr;
     HistogramGraph* histogram_ = nullptr;

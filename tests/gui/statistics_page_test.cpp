@@ -2,6 +2,7 @@
 // RESET clears them, START restarts them unless HOLD is on, the exports write files that read
 // back (statistics and strip-chart history as CSV, histogram as PNG and SVG), a recorder file
 // fills the page and a damaged one is refused with its line.
+#include "app/paced_displays.h"
 #include "app/statistics_pages.h"
 #include "flush_displays.h"
 #include "measure/statistics_figures.h"
@@ -13,11 +14,13 @@
 #include "ui_TSDPANEL.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -268,6 +271,52 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
         QTest::mouseClick(t.TTOGG_Graph, Qt::LeftButton);
         QVERIFY(!touch->isVisible());
         QVERIFY(!t.TTOGG_Statistics->isChecked());
+    }
+
+    void theFiguresFollowAtTheStatisticsPace_data() {
+        QTest::addColumn<bool>("touchLayout");
+        QTest::newRow("desktop page") << false;
+        QTest::newRow("touch page") << true;
+    }
+
+    // Counted, not timed: while cycles run a page is rewritten at most once per statistics
+    // interval, however many cycles came, and the transfer's end shows its last cycle.
+    void theFiguresFollowAtTheStatisticsPace() {
+        QFETCH(bool, touchLayout);
+        QVERIFY(Start());
+        Ui::TSDPANEL& t = app_.panels().TSDPANEL();
+        if (touchLayout) {
+            Click(main().TOGGBTNtouchpanel);
+        }
+        Click(touchLayout ? t.TTOGG_Statistics : main().TOGGBTN_Statistics);
+        korvo::ui::StatisticsPage* shown = touchLayout ? stats().touch : page();
+        QVERIFY(shown->isVisible());
+        QSet<QString> countsSeen;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this,
+                [&] { countsSeen << Figure(shown, StatisticsFigure::Count); });
+        sampler.start(3);
+        const korvo::app::DisplayPacer& pacer = app_.context().displays.statisticsPacer;
+        const long pushesBefore = pacer.pushes();
+        QElapsedTimer wall;
+        wall.start();
+        const long cycles = touchLayout ? RunFor(t.BTNRun, t.BTNStop, 500) : RunDesktop(500);
+        const qint64 ms = wall.elapsed();
+        sampler.stop();
+        const long pushes = pacer.pushes() - pushesBefore;
+        const qint64 intervals = ms / korvo::app::kStatisticsInterval.count();
+        const QString counts = QStringLiteral("%1 pushes, %2 counts seen, %3 cycles in %4 ms")
+                                   .arg(pushes)
+                                   .arg(countsSeen.size())
+                                   .arg(cycles)
+                                   .arg(ms);
+        // The bound below means something only when cycles came much faster than it.
+        QVERIFY2(cycles > 4 * (intervals + 2), qPrintable(counts));
+        // One at the start, one per interval, and the flush at the end.
+        QVERIFY2(pushes <= intervals + 2, qPrintable(counts));
+        // The page's own "0" before the first push, then one text per push at most.
+        QVERIFY2(countsSeen.size() <= pushes + 1, qPrintable(counts));
+        QCOMPARE(Figure(shown, StatisticsFigure::Count), QString::number(cycles));
     }
 };
 

@@ -2,9 +2,11 @@
 #include "link/sensor_link.h"
 #include "platform/serial_transport.h"
 #include "support/pty_pair.h"
+#include "support/replies_in_pieces.h"
 #include "support/reply_frame.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <thread>
@@ -15,7 +17,10 @@ namespace {
 using korvo::link::StatusText;
 using korvo::platform::SerialDeviceName;
 using korvo::platform::SerialTransport;
+using korvo::testing::ExpectOutcome;
 using korvo::testing::PtyPair;
+using korvo::testing::RepliesInPieces;
+using korvo::testing::ReplyInPieces;
 
 class SerialTransportTest : public ::testing::Test {
   protected:
@@ -149,6 +154,74 @@ TEST_F(SerialTransportTest, AnExchangeOverTheLinkWorksAndAVanishedDeviceIsReport
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
     EXPECT_EQ(link.Status().str(), "SERIAL DEVICE HAS GONE!");
     EXPECT_LT(elapsed.elapsed(), 5000);
+}
+
+// With a count expected the terminal holds fewer bytes back (its minimum count, which poll
+// honours in raw mode): the wait is not woken for them. They come through once the count is
+// there, or once no count is expected.
+TEST_F(SerialTransportTest, BytesShortOfTheExpectedCountWaitInTheTerminal) {
+    ASSERT_EQ(Open(), 1);
+    transport_.ExpectBytes(8);
+    pty_.WriteToPort({1, 2, 3});
+    transport_.WaitForActivity(0.3);
+    EXPECT_EQ(transport_.BytesAvailable(), 0u) << "three bytes woke a wait for eight";
+    pty_.WriteToPort({4, 5, 6, 7, 8});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (transport_.BytesAvailable() < 8 && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(5.0);
+    }
+    EXPECT_EQ(transport_.BytesAvailable(), 8u);
+    transport_.ExpectBytes(0);
+    pty_.WriteToPort({9});
+    while (transport_.BytesAvailable() < 9 && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(5.0);
+    }
+    EXPECT_EQ(transport_.BytesAvailable(), 9u);
+}
+
+// A hang-up ends a wait for more bytes at once. (What the terminal held back below the count
+// goes with the hang-up, as everything the line discipline holds does; a whole reply never
+// stays below it.)
+TEST_F(SerialTransportTest, AHangUpWakesAWaitForMoreBytesAtOnce) {
+    ASSERT_EQ(Open(), 1);
+    transport_.ExpectBytes(60);
+    pty_.WriteToPort({1, 2, 3});
+    pty_.CloseMaster();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (transport_.IsOpen() && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(5.0);
+    }
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_FALSE(transport_.IsOpen());
+    EXPECT_TRUE(transport_.TakePeerClosed());
+}
+
+// Each exchange is answered with the next reply of the table, piece by piece.
+TEST_F(SerialTransportTest, RepliesInPiecesArriveWholeAndAHeaderAloneEndsTheWait) {
+    ASSERT_EQ(Open(), 1);
+    korvo::link::SteadyClock clock;
+    korvo::link::SensorLink link(clock);
+    link.Attach(&transport_);
+    for (const ReplyInPieces& c : RepliesInPieces()) {
+        SCOPED_TRACE(c.what);
+        std::thread device([&] {
+            pty_.ReadFromPort(8, 3000);
+            for (const auto& piece : c.Pieces()) {
+                pty_.WriteToPort(std::vector<unsigned char>(piece.begin(), piece.end()));
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(korvo::testing::kPieceSpacingMs));
+            }
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const korvo::link::LinkResult result = link.Exchange(8, 0);
+        const qint64 waited = elapsed.elapsed();
+        device.join();
+        EXPECT_EQ(result, c.result);
+        ExpectOutcome(link, c, waited);
+    }
 }
 
 } // namespace

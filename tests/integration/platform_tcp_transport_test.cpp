@@ -1,12 +1,14 @@
 #include "link/clock.h"
 #include "link/sensor_link.h"
 #include "platform/tcp_transport.h"
+#include "support/replies_in_pieces.h"
 #include "support/reply_frame.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +21,9 @@ namespace {
 
 using korvo::link::StatusText;
 using korvo::platform::TcpTransport;
+using korvo::testing::ExpectOutcome;
+using korvo::testing::RepliesInPieces;
+using korvo::testing::ReplyInPieces;
 
 // A serial server on the loopback that the test drives by hand.
 class TcpTransportTest : public ::testing::Test {
@@ -241,6 +246,68 @@ TEST_F(TcpTransportTest, AnExchangeAfterTheServerClosedSaysSo) {
     link.Attach(&transport_);
     EXPECT_EQ(link.Exchange(5, 0), korvo::link::LinkResult::Failed);
     EXPECT_EQ(link.Status().str(), "SERVER HAS CLOSED CONNECTION!");
+}
+
+// With a count expected the socket holds fewer bytes back (its low-water mark): the wait is not
+// woken for them. They come through once the count is there, or once no count is expected.
+TEST_F(TcpTransportTest, BytesShortOfTheExpectedCountWaitInTheSocket) {
+    ASSERT_EQ(Connect(), 1);
+    transport_.FlushQueues();
+    transport_.ExpectBytes(8);
+    ServerSends(QByteArray("123"));
+    transport_.WaitForActivity(0.3);
+    EXPECT_EQ(transport_.BytesAvailable(), 0u) << "three bytes woke a wait for eight";
+    ServerSends(QByteArray("45678"));
+    ASSERT_TRUE(WaitUntil([this] { return transport_.BytesAvailable() == 8; }));
+    transport_.ExpectBytes(0);
+    ServerSends(QByteArray("9"));
+    ASSERT_TRUE(WaitUntil([this] { return transport_.BytesAvailable() == 9; }));
+}
+
+// The server's close ends a wait for more bytes at once, and what it sent before counts.
+TEST_F(TcpTransportTest, AServerCloseWakesAWaitForMoreBytesAtOnce) {
+    ASSERT_EQ(Connect(), 1);
+    transport_.FlushQueues();
+    transport_.ExpectBytes(60);
+    ServerSends(QByteArray("123"));
+    peer_->disconnectFromHost();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (transport_.TcpConnected() == 1 && elapsed.elapsed() < 5000) {
+        transport_.WaitForActivity(5.0);
+    }
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_TRUE(transport_.TakePeerClosed());
+    EXPECT_EQ(transport_.BytesAvailable(), 3u);
+}
+
+// Each exchange is answered with the next reply of the table, piece by piece.
+TEST_F(TcpTransportTest, RepliesInPiecesArriveWholeAndAHeaderAloneEndsTheWait) {
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
+    const std::vector<ReplyInPieces> cases = RepliesInPieces();
+    std::size_t current = 0;
+    QObject::connect(peer_, &QTcpSocket::readyRead, [&] {
+        peer_->readAll();
+        int delay = 0;
+        for (const auto& piece : cases[current].Pieces()) {
+            const QByteArray bytes(reinterpret_cast<const char*>(piece.data()),
+                                   static_cast<qsizetype>(piece.size()));
+            QTimer::singleShot(delay, peer_, [this, bytes] {
+                peer_->write(bytes);
+                peer_->flush();
+            });
+            delay += korvo::testing::kPieceSpacingMs;
+        }
+    });
+    korvo::link::SensorLink& link = TcpLink();
+    for (current = 0; current < cases.size(); ++current) {
+        SCOPED_TRACE(cases[current].what);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(link.Exchange(8, 0), cases[current].result);
+        ExpectOutcome(link, cases[current], elapsed.elapsed());
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "link/orders.h"
 #include "link/sensor_link.h"
 #include "support/link_harness.h"
 
@@ -432,6 +433,96 @@ TEST_P(BothLinks, ReplySplitAcrossSeveralArrivalsIsAssembled) {
     h.transport.Queue(scripted);
     EXPECT_EQ(h.link.Exchange(2, 0), LinkResult::Ok);
     EXPECT_EQ(h.link.ReplyData()[79], Pattern(80)[79]);
+}
+
+// A reply cut into the pieces given by `sizes` (the last piece takes what is left), the first
+// at once and each further one `spacing` seconds later.
+ScriptedReply InPieces(const std::vector<std::uint8_t>& reply, std::vector<std::size_t> sizes,
+                       double spacing) {
+    ScriptedReply scripted;
+    scripted.pieceSpacingSeconds = spacing;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < sizes.size() && at < reply.size(); ++i) {
+        const std::size_t n =
+            i + 1 == sizes.size() ? reply.size() - at : std::min(sizes[i], reply.size() - at);
+        std::vector<std::uint8_t> piece(reply.begin() + static_cast<std::ptrdiff_t>(at),
+                                        reply.begin() + static_cast<std::ptrdiff_t>(at + n));
+        if (i == 0) {
+            scripted.bytes = std::move(piece);
+        } else {
+            scripted.pieces.push_back(std::move(piece));
+        }
+        at += n;
+    }
+    return scripted;
+}
+
+struct PieceCase {
+    const char* what;
+    std::vector<std::size_t> sizes;
+};
+
+// The link tells the transport how many bytes it still needs, and the transport (here as a
+// socket's low-water mark does) wakes it only then: a reply in many pieces wakes the link once
+// for its header and once for its data, and still arrives whole.
+TEST_P(BothLinks, AReplyInPiecesWakesTheLinkOnceForTheHeaderAndOnceForTheData) {
+    const PieceCase cases[] = {
+        {"a few bytes at a time", {3, 5, 1, 20, 7, 7, 7, 7, 11}},
+        {"sixteen at a time, as a paced sim sends", {16, 16, 16, 16, 4}},
+        {"header whole, data in two", {8, 30, 30}},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkHarness h(GetParam());
+        const auto data = Pattern(60, 9);
+        h.transport.Queue(InPieces(SensorReply(8, 0x0102, data), c.sizes, 0.001));
+        ASSERT_EQ(h.link.Exchange(8, 0), LinkResult::Ok);
+        ASSERT_EQ(h.link.ReplyData().size(), 60u);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), h.link.ReplyData().begin()));
+        EXPECT_EQ(h.link.LastHeader().param, 0x0102);
+        EXPECT_EQ(h.transport.waits, 2);
+    }
+}
+
+// An error reply is a header alone: the link may not wait for more than the header before it
+// knows, or the sensor's answer would be taken for silence at the time-out.
+TEST_P(BothLinks, AnErrorReplyOfAHeaderAloneIsNotHeldBackUntilTheTimeOut) {
+    for (const std::vector<std::size_t>& sizes :
+         {std::vector<std::size_t>{8}, std::vector<std::size_t>{3, 5}}) {
+        LinkHarness h(GetParam());
+        h.transport.Queue(InPieces(SensorReply(kOrderErrorReply, kErrorInvalidOrder), sizes, 0.01));
+        const double waited =
+            h.Timed([&] { EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed); });
+        EXPECT_EQ(h.link.LastFailure().cause, FailureCause::ErrorReply);
+        EXPECT_EQ(h.link.Status().str(), "INVALID ORDER NUMBER!");
+        EXPECT_LT(waited, kReplyTimeoutSeconds);
+    }
+}
+
+// Records what each incomplete frame brought.
+class IncompleteFrames final : public FrameObserver {
+  public:
+    void OnFrame(const FrameRecord& record) override {
+        if (record.verdict == FrameVerdict::Incomplete) {
+            received.push_back(record.bytes.size());
+        }
+    }
+    std::vector<std::size_t> received;
+};
+
+// Fewer bytes than announced: the wait ends at the time-out, and the bytes that did come and
+// still sat below the awaited count are taken and reported with the incomplete frame.
+TEST_P(BothLinks, AReplyThatStopsShortIsReportedWithTheBytesThatCame) {
+    LinkHarness h(GetParam());
+    auto reply = SensorReply(8, 0, Pattern(60));
+    reply.resize(8 + 30);
+    h.transport.Queue(InPieces(reply, {8, 10, 20}, 0.01));
+    IncompleteFrames frames;
+    h.link.SetFrameObserver(&frames);
+    EXPECT_EQ(h.link.Exchange(8, 0), LinkResult::Failed);
+    EXPECT_EQ(h.link.LastFailure().cause, FailureCause::NoReply);
+    EXPECT_EQ(h.link.Status().str(), "TIMEOUT!");
+    EXPECT_EQ(frames.received, std::vector<std::size_t>{30});
 }
 
 } // namespace

@@ -52,15 +52,20 @@ void Show(StatisticsPages& pages, ui::StatisticsPage& page) {
     page.histogram()->ShowHistogram(shown.CurrentHistogram());
 }
 
-void ShowNow(StatisticsPages& pages) {
-    pages.MarkStale();
+// The statistics pacer's push: each page that shows and has anything new.
+void ShowStale(StatisticsPages& pages) {
     for (std::size_t i = 0; i < 2; ++i) {
         ui::StatisticsPage* page = Pages(pages)[i];
-        if (page->isVisible()) {
+        if (pages.stale[i] && page->isVisible()) {
             Show(pages, *page);
             pages.stale[i] = false;
         }
     }
+}
+
+void ShowNow(StatisticsPages& pages) {
+    pages.MarkStale();
+    ShowStale(pages);
 }
 
 void ShowPage(StatisticsPages& pages, ui::StatisticsPage& page) {
@@ -175,18 +180,8 @@ void FeedStatistics(AppContext& context, std::int32_t valueUm,
     pages.live.Add(valueUm, lampLimits);
     if (!pages.file) {
         pages.MarkStale();
+        context.displays.statisticsPacer.Request();
     }
-}
-
-void ShowStatistics(AppContext& context, bool touchWindow) {
-    StatisticsPages& pages = context.statistics;
-    const std::size_t i = touchWindow ? 1 : 0;
-    ui::StatisticsPage* page = Pages(pages)[i];
-    if (!pages.stale[i] || !page->isVisible()) {
-        return;
-    }
-    Show(pages, *page);
-    pages.stale[i] = false;
 }
 
 void ShowDesktopStatisticsPage(AppContext& context) {
@@ -198,6 +193,7 @@ void ShowTouchStatisticsPage(AppContext& context) {
 }
 
 void BindStatisticsPages(AppContext& context) {
+    context.displays.statisticsPacer.SetPush([&context] { ShowStale(context.statistics); });
     for (ui::StatisticsPage* page : Pages(context.statistics)) {
         OnCommit(page->resetButton(), [&context] { Reset(context); });
         QPushButton* hold = page->holdToggle();

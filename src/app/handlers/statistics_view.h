@@ -1,7 +1,7 @@
 #pragma once
 // The process statistics pages: fed with the value the tolerance lamp judged in every cycle of
-// the measurement transfer, drawn by the windows' pushes at screen rate, restarted by START
-// unless held, and filled from a recorder file on request.
+// the measurement transfer, drawn by a pacer of their own four times a second (and at once when
+// a transfer ends), restarted by START unless held, and filled from a recorder file on request.
 #include "measure/eval_context.h"
 
 #include <cstdint>
@@ -20,11 +20,10 @@ void CreateStatisticsPages(ui::PanelSet& panels, StatisticsPages& pages);
 
 // A measurement transfer starts.
 void StartStatistics(AppContext& context);
-// One cycle's value, against the limits the lamp used for it.
+// One cycle's value, against the limits the lamp used for it. The statistics pacer
+// (`displays.statisticsPacer`) then rewrites each page that shows.
 void FeedStatistics(AppContext& context, std::int32_t valueUm,
                     const measure::EvalContext& lampLimits);
-// From a window's push: the page of that window, if it shows and anything changed.
-void ShowStatistics(AppContext& context, bool touchWindow);
 
 // The page toggles' pages.
 void ShowDesktopStatisticsPage(AppContext& context);

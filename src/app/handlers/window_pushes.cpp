@@ -4,7 +4,6 @@
 #include "app/handlers/measurement_values.h"
 #include "app/handlers/reference_video_controls.h"
 #include "app/handlers/scope_displays.h"
-#include "app/handlers/statistics_view.h"
 #include "app/handlers/touch_value_views.h"
 #include "ui/graphs/video_graph.h"
 #include "ui_PANEL.h"
@@ -30,7 +29,6 @@ void PushMainWindow(AppContext& context) {
         ShowReferenceVideo(context);
         view.video = false;
     }
-    ShowStatistics(context, false);
     context.status.ShowCycleText(false);
 }
 
@@ -52,7 +50,6 @@ void PushTouchWindow(AppContext& context) {
         ShowReferenceVideo(context);
         view.video = false;
     }
-    ShowStatistics(context, true);
     context.status.ShowCycleText(true);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A transport for tests: answers each written request with the next scripted reply after a
-// chosen delay on a fake clock, so time-outs are tested without sleeping.
+// chosen delay on a fake clock, so time-outs are tested without sleeping. It honours the link's
+// ExpectBytes as a socket's low-water mark does: arrived bytes reach the reader, and end a wait,
+// only once as many as asked for are there; a close ends a wait whatever the mark.
 #include "link/byte_transport.h"
 #include "link/clock.h"
 
@@ -28,6 +30,10 @@ struct ScriptedReply {
     // Bytes that follow `bytes` after a further pause, as a reply split on the line.
     std::vector<std::uint8_t> tail{};
     double tailDelaySeconds = 0.0;
+    // Further pieces after those, each `pieceSpacingSeconds` after the one before, as a slow
+    // line hands a reply over a few bytes at a time.
+    std::vector<std::vector<std::uint8_t>> pieces{};
+    double pieceSpacingSeconds = 0.0;
 };
 
 class ScriptedTransport final : public link::ByteTransport {
@@ -40,7 +46,10 @@ class ScriptedTransport final : public link::ByteTransport {
     std::function<void()> onWait;
 
     base::CommType Type() const override { return type_; }
-    void FlushQueues() override { received_.clear(); }
+    void FlushQueues() override {
+        received_.clear();
+        held_.clear();
+    }
     void Write(std::span<const std::uint8_t> bytes) override {
         requests.emplace_back(bytes.begin(), bytes.end());
         if (script_.empty()) {
@@ -51,8 +60,14 @@ class ScriptedTransport final : public link::ByteTransport {
         const double at = clock_.Now() + reply.delaySeconds;
         arrivals_.clear();
         arrivals_.push_back({reply.bytes, at, reply.lineStatus});
+        double last = at;
         if (!reply.tail.empty()) {
-            arrivals_.push_back({reply.tail, at + reply.tailDelaySeconds, 0});
+            last += reply.tailDelaySeconds;
+            arrivals_.push_back({reply.tail, last, 0});
+        }
+        for (const auto& piece : reply.pieces) {
+            last += reply.pieceSpacingSeconds;
+            arrivals_.push_back({piece, last, 0});
         }
         Deliver();
     }
@@ -72,17 +87,24 @@ class ScriptedTransport final : public link::ByteTransport {
         if (onWait) {
             onWait();
         }
-        double step = maxSeconds;
-        if (!arrivals_.empty()) {
-            step = std::clamp(arrivals_.front().at - clock_.Now(), 0.0, maxSeconds);
-        }
-        if (closeAt >= 0.0) {
-            step = std::clamp(closeAt - clock_.Now(), 0.0, step);
-        }
-        clock_.Advance(std::max(step, 1e-6));
-        Deliver();
+        const double until = clock_.Now() + maxSeconds;
+        // Sleeps on through arrivals that leave the mark unmet.
+        do {
+            double step = until - clock_.Now();
+            if (!arrivals_.empty()) {
+                step = std::clamp(arrivals_.front().at - clock_.Now(), 0.0, step);
+            }
+            if (closeAt >= 0.0) {
+                step = std::clamp(closeAt - clock_.Now(), 0.0, step);
+            }
+            clock_.Advance(std::max(step, 1e-6));
+        } while (!Deliver() && clock_.Now() < until);
     }
     void Wake() override {}
+    void ExpectBytes(std::size_t bytes) override {
+        hints.push_back(bytes);
+        mark_ = std::max<std::size_t>(bytes, 1);
+    }
     std::uint16_t TakeLineStatus() override {
         const auto s = lineStatus_;
         lineStatus_ = 0;
@@ -96,6 +118,7 @@ class ScriptedTransport final : public link::ByteTransport {
 
     std::vector<std::vector<std::uint8_t>> requests;
     int waits = 0;
+    std::vector<std::size_t> hints; // every ExpectBytes, in order
     bool peerClosed = false;
     // The peer hangs up when the fake clock reaches this time and wakes the wait (negative:
     // never).
@@ -108,17 +131,29 @@ class ScriptedTransport final : public link::ByteTransport {
         std::uint16_t lineStatus = 0;
     };
 
-    void Deliver() {
+    // True when the reader would wake: bytes reached it, or the peer closed.
+    bool Deliver() {
+        bool woke = false;
         if (closeAt >= 0.0 && clock_.Now() >= closeAt) {
             peerClosed = true;
             closeAt = -1.0;
+            woke = true;
         }
+        bool arrived = false;
         while (!arrivals_.empty() && clock_.Now() >= arrivals_.front().at) {
             const Arrival& next = arrivals_.front();
-            received_.insert(received_.end(), next.bytes.begin(), next.bytes.end());
+            held_.insert(held_.end(), next.bytes.begin(), next.bytes.end());
             lineStatus_ |= next.lineStatus;
             arrivals_.pop_front();
+            arrived = true;
         }
+        if (!held_.empty() && held_.size() >= mark_) {
+            received_.insert(received_.end(), held_.begin(), held_.end());
+            held_.clear();
+            woke = true;
+        }
+        // Without a mark any arrival wakes, even one that brought only a line error.
+        return woke || (arrived && mark_ == 1);
     }
 
     FakeClock& clock_;
@@ -126,6 +161,8 @@ class ScriptedTransport final : public link::ByteTransport {
     std::deque<ScriptedReply> script_;
     std::deque<Arrival> arrivals_; // what the last request still has coming, in time order
     std::vector<std::uint8_t> received_;
+    std::vector<std::uint8_t> held_; // arrived, below the mark: not yet the reader's
+    std::size_t mark_ = 1;
     std::uint16_t lineStatus_ = 0;
 };
 
