@@ -55,6 +55,16 @@ class TcpTransportTest : public ::testing::Test {
         return true;
     }
 
+    // Sleeps in the transport's wait until the server's close is seen; the milliseconds it took.
+    qint64 WaitForTheClose() {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (transport_.TcpConnected() == 1 && elapsed.elapsed() < 5000) {
+            transport_.WaitForActivity(5.0);
+        }
+        return elapsed.elapsed();
+    }
+
     void ServerSends(const QByteArray& bytes) {
         ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
         peer_->write(bytes);
@@ -178,13 +188,8 @@ TEST_F(TcpTransportTest, AServerCloseIsReportedOnceAndDropsTheConnection) {
     ASSERT_EQ(Connect(), 1);
     ASSERT_TRUE(WaitUntil([this] { return peer_ != nullptr; }));
     peer_->disconnectFromHost();
-    QElapsedTimer elapsed;
-    elapsed.start();
     // The close itself ends the sleep.
-    while (transport_.TcpConnected() == 1 && elapsed.elapsed() < 5000) {
-        transport_.WaitForActivity(5.0);
-    }
-    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_LT(WaitForTheClose(), 4000);
     EXPECT_EQ(transport_.TcpConnected(), 0);
     EXPECT_TRUE(transport_.TakePeerClosed());
     EXPECT_FALSE(transport_.TakePeerClosed());
@@ -271,12 +276,7 @@ TEST_F(TcpTransportTest, AServerCloseWakesAWaitForMoreBytesAtOnce) {
     transport_.ExpectBytes(60);
     ServerSends(QByteArray("123"));
     peer_->disconnectFromHost();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (transport_.TcpConnected() == 1 && elapsed.elapsed() < 5000) {
-        transport_.WaitForActivity(5.0);
-    }
-    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_LT(WaitForTheClose(), 4000);
     EXPECT_TRUE(transport_.TakePeerClosed());
     EXPECT_EQ(transport_.BytesAvailable(), 3u);
 }
