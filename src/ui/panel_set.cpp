@@ -1,5 +1,7 @@
 #include "ui/panel_set.h"
 
+#include "ui/touch_signs.h"
+
 #include <QWidget>
 
 namespace korvo::ui {
@@ -156,6 +158,7 @@ bool PanelSet::Load() {
                     Create(TouchConnectPanel, touchConnect_, TSDPANEL);
     if (ok) {
         Place();
+        ExplainTouchSigns(*this);
     }
     return ok;
 }

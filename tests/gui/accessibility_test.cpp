@@ -1,6 +1,7 @@
 // Screen readers and UI automation find the panel's controls by name, not by coordinates: every
 // control an operator can operate must answer with a name through the accessibility layer.
 #include "app/status_lines.h"
+#include "ui/graphs/eval_graph.h"
 #include "ui/panel_set.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,16 @@ QString AccessibleName(QWidget* w) {
     return iface ? iface->text(QAccessible::Name).trimmed() : QString();
 }
 
+QString AccessibleDescription(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Description) : QString();
+}
+
+// A tool tip's lines as a screen reader hears them: one text.
+QString OneText(QString lines) {
+    return lines.replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -70,6 +81,55 @@ class AccessibilityTest : public QObject {
         }
         QVERIFY2(checked > 100, "the panels hold far fewer controls than expected");
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+    // The signs of the touch layout that tell nothing by themselves: the three tolerance lamps
+    // of the numeric and the graph page, the words of the values strip (and their captions) and
+    // the two position graphs of the touch window with their signal bars. Each says what it
+    // means as a tool tip and to a screen reader, beside the name it already had.
+    void touchSignsSayWhatTheyMean() {
+        PanelSet panels;
+        QVERIFY(panels.Load());
+        const std::pair<PanelId, const char*> signs[] = {
+            {PanelId::TouchNumPanel, "LEDtolHigh"},    {PanelId::TouchNumPanel, "LEDtolOk"},
+            {PanelId::TouchNumPanel, "LEDtolLow"},     {PanelId::TouchGraphPanel, "LEDtolHigh"},
+            {PanelId::TouchGraphPanel, "LEDtolOk"},    {PanelId::TouchGraphPanel, "LEDtolLow"},
+            {PanelId::TouchValuesPanel, "NDISPword1"}, {PanelId::TouchValuesPanel, "labelWord1"},
+            {PanelId::TouchValuesPanel, "NDISPword2"}, {PanelId::TouchValuesPanel, "labelWord2"},
+            {PanelId::TouchValuesPanel, "NDISPword3"}, {PanelId::TouchValuesPanel, "labelWord3"},
+            {PanelId::TSDPANEL, "GRAPHposMaster"},     {PanelId::TSDPANEL, "GRAPHposSlave"},
+        };
+        QStringList silent;
+        for (const auto& [panel, name] : signs) {
+            const QString where = QStringLiteral("%1/%2").arg(
+                QString::fromLatin1(korvo::ui::PanelName(panel)), QString::fromLatin1(name));
+            QWidget* w = panels.Widget(panel)->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(w, qPrintable(where));
+            const QString tip = OneText(w->toolTip());
+            const QString description = AccessibleDescription(w);
+            if (tip.isEmpty() || !description.contains(tip) ||
+                description.trimmed() == AccessibleName(w)) {
+                silent << QStringLiteral("%1 (tool tip \"%2\", description \"%3\")")
+                              .arg(where, tip, description);
+            }
+        }
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QStringLiteral("; "))));
+    }
+
+    // A position graph tells what it shows now and keeps telling what its marks mean as the
+    // transfer redraws it.
+    void positionGraphTellsItsContentAndItsMeaning() {
+        PanelSet panels;
+        QVERIFY(panels.Load());
+        korvo::ui::EvalGraph* graph = panels.TSDPANEL().GRAPHposSlave;
+        const QString meaning = OneText(graph->toolTip());
+        QVERIFY(!meaning.isEmpty());
+        graph->ShowPosition(1.0, 4096.0, {2300.0, 0.75}, {{1.0, 0.25, 4096.0, 1.0, 0xFF0000}}, {});
+        const QString description = AccessibleDescription(graph);
+        QVERIFY2(description.contains(QStringLiteral("position at 2300")), qPrintable(description));
+        QVERIFY2(description.contains(QStringLiteral("no signal over 1 to 4096")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(meaning), qPrintable(description));
     }
 
     void statusLineExposesItsText() {
