@@ -2,6 +2,9 @@
 
 #include "ui/graphs/graph_frame.h"
 
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <array>
 
@@ -13,6 +16,7 @@ struct TouchSign {
     const char* control; // object name on that panel
     // Lines of plain text: the tool tip shows them as lines, the description as one text.
     const char* meaning;
+    const char* moreLines = nullptr; // shared by signs of one kind, after their own lines
 };
 
 constexpr const char* kAboveUpperLimit =
@@ -36,9 +40,8 @@ constexpr const char* kWord3 =
     "Green while the measured value is in tolerance, red when it is outside,\n"
     "grey while no measurement is running.";
 
-// The graph's name says which sensor; the bars are the signal state of its line.
-constexpr const char* kPositionGraph =
-    "The sensor's line, from its first position at the left to its end at the right.\n"
+// What the marks of either position graph stand for; the bars show the signal state of the line.
+constexpr const char* kPositionGraphMarks =
     "Black line with a diamond: where the shadow lies.\n"
     "Blue line: the setpoint (dotted when the evaluation mode does not use this sensor);\n"
     "green band: the tolerance around it.\n"
@@ -59,21 +62,51 @@ constexpr std::array kSigns{
     TouchSign{PanelId::TouchValuesPanel, "NDISPword2", kWord2},
     TouchSign{PanelId::TouchValuesPanel, "labelWord3", kWord3},
     TouchSign{PanelId::TouchValuesPanel, "NDISPword3", kWord3},
-    TouchSign{PanelId::TSDPANEL, "GRAPHposMaster", kPositionGraph},
-    TouchSign{PanelId::TSDPANEL, "GRAPHposSlave", kPositionGraph},
+    TouchSign{
+        PanelId::TSDPANEL, "GRAPHposMaster",
+        "The MASTER sensor's line, from its first position at the left to its end at the right.",
+        kPositionGraphMarks},
+    TouchSign{
+        PanelId::TSDPANEL, "GRAPHposSlave",
+        "The SLAVE sensor's line, from its first position at the left to its end at the right.",
+        kPositionGraphMarks},
+};
+
+// A lamp's or a coloured display's own style sheet would style its tool tip too (a dark lamp
+// gave a dark grey tip with black text): the tip is shown for the window instead, in the look
+// every other tip has, and goes when the finger or pointer leaves the sign.
+class PlainTipFilter final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) {
+            return false;
+        }
+        auto* sign = static_cast<QWidget*>(watched);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), sign->toolTip(),
+                           sign->window());
+        return true;
+    }
 };
 
 } // namespace
 
 void ExplainTouchSigns(PanelSet& panels) {
+    auto* plainTips = new PlainTipFilter(panels.Widget(PanelId::PANEL));
     for (const TouchSign& sign : kSigns) {
         auto* control =
             panels.Widget(sign.panel)->findChild<QWidget*>(QString::fromLatin1(sign.control));
         if (control == nullptr) {
             continue;
         }
-        const QString meaning = QString::fromUtf8(sign.meaning);
+        QString meaning = QString::fromUtf8(sign.meaning);
+        if (sign.moreLines != nullptr) {
+            meaning += QLatin1Char('\n') + QString::fromUtf8(sign.moreLines);
+        }
         control->setToolTip(meaning);
+        control->installEventFilter(plainTips);
         QString oneText = meaning;
         oneText.replace(QLatin1Char('\n'), QLatin1Char(' '));
         if (auto* graph = qobject_cast<GraphFrame*>(control)) {

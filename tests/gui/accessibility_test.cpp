@@ -1,5 +1,6 @@
 // Screen readers and UI automation find the panel's controls by name, not by coordinates: every
-// control an operator can operate must answer with a name through the accessibility layer.
+// control an operator can operate must answer with a name through the accessibility layer, and
+// the touch layout's signs say what they mean, to a screen reader and in a readable tool tip.
 #include "app/status_lines.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/panel_set.h"
@@ -11,9 +12,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -47,6 +52,15 @@ QString AccessibleName(QWidget* w) {
 QString AccessibleDescription(QWidget* w) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     return iface ? iface->text(QAccessible::Description) : QString();
+}
+
+QWidget* ShownToolTip() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->inherits("QTipLabel")) {
+            return w;
+        }
+    }
+    return nullptr;
 }
 
 // A tool tip's lines as a screen reader hears them: one text.
@@ -130,6 +144,39 @@ class AccessibilityTest : public QObject {
         QVERIFY2(description.contains(QStringLiteral("no signal over 1 to 4096")),
                  qPrintable(description));
         QVERIFY2(description.contains(meaning), qPrintable(description));
+    }
+
+    // A lamp's own style sheet (dark grey when off) must not colour its tool tip: the tip shows
+    // in the look of every other tip, readable.
+    void aDarkLampsToolTipStaysReadable() {
+        PanelSet panels;
+        QVERIFY(panels.Load());
+        QWidget* window = panels.Widget(PanelId::PANEL);
+        window->show();
+        panels.Widget(PanelId::TSDPANEL)->show();
+        panels.Widget(PanelId::TouchNumPanel)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QLabel* lamp = panels.TouchNumPanel().LEDtolOk;
+        const QColor dark(0x40, 0x40, 0x40);
+        QVERIFY(lamp->styleSheet().contains(dark.name()));
+        const QPoint at = lamp->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, lamp->mapToGlobal(at));
+        QApplication::sendEvent(lamp, &help);
+        QWidget* tip = nullptr;
+        QTRY_VERIFY((tip = ShownToolTip()) != nullptr);
+        QCOMPARE(QToolTip::text(), lamp->toolTip());
+        const QImage picture = tip->grab().toImage();
+        qsizetype darkPixels = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                darkPixels += picture.pixelColor(x, y) == dark ? 1 : 0;
+            }
+        }
+        QVERIFY2(darkPixels * 10 < qsizetype{picture.width()} * picture.height(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels dark grey")
+                                .arg(darkPixels)
+                                .arg(picture.width() * picture.height())));
+        QToolTip::hideText();
     }
 
     void statusLineExposesItsText() {
