@@ -3,6 +3,7 @@
 // that writes it there at screen rate. Cycles only store here; the pushes write the widgets.
 #include "app/display_pacer.h"
 #include "measure/show_measurement.h"
+#include "touch/line_axis.h"
 #include "touch/touch_value_display.h"
 
 #include <chrono>
@@ -24,7 +25,7 @@ struct MainWindowView {
 
 struct TouchWindowView {
     std::optional<touch::TouchValueView> values; // numbers, colours, lamps, position graphs
-    std::uint16_t pixelCount = 0;                // the line the position graphs span
+    touch::LineAxis line;                        // the line the position graphs span
     std::optional<std::int32_t> chartValueUm;
     bool video = false;
 };

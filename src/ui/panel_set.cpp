@@ -1,5 +1,6 @@
 #include "ui/panel_set.h"
 
+#include "ui/touch_signs.h"
 #include "ui_CalibPanel.h"
 #include "ui_ConnectPanel.h"
 #include "ui_PANEL.h"
@@ -203,6 +204,7 @@ bool PanelSet::Load() {
                     Create(TouchConnectPanel, f.touchConnect, TSDPANEL);
     if (ok) {
         Place();
+        ExplainTouchSigns(*this);
     }
     return ok;
 }

@@ -67,8 +67,9 @@ class PanelSet {
     PanelSet(const PanelSet&) = delete;
     PanelSet& operator=(const PanelSet&) = delete;
 
-    // Creates all panels hidden. False when a panel lacks a control the program relies on; the
-    // reason is in LoadError(). Calling it twice is a programming error.
+    // Creates all panels hidden, the touch layout's signs explained (touch_signs.h). False when
+    // a panel lacks a control the program relies on; the reason is in LoadError(). Calling it
+    // twice is a programming error.
     bool Load();
     const QString& LoadError() const { return loadError_; }
 

@@ -231,6 +231,36 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
     }
 
+    // A sensor that reports a shorter line than the position scale still sends positions and
+    // video over the whole scale: the position graphs and the video page span the same line,
+    // and a shadow beyond the sensor's pixel count stands where it is, not pinned to the end.
+    void shortSensorLineGraphsSpanTheLineOfTheVideoPage() {
+        QVERIFY(
+            Start({QStringLiteral("--still"), QStringLiteral("--pixels"), QStringLiteral("2048")}));
+        const double sensorLine = app_.state().device.hardwareInfo.PixelCount();
+        QCOMPARE(sensorLine, 2048.0);
+        Click(touch().TTOGG_Num);
+        At(400, [&] { Click(touch().BTNStop); });
+        RunUntilEnded(touch().BTNRun);
+        const double slavePos = app_.state().measurement.SlavePos();
+        QVERIFY2(slavePos > sensorLine, "the still sim's SLAVE shadow lies beyond 2048");
+        QCOMPARE(touch().GRAPHposSlave->cursor1()->x, slavePos);
+
+        At(400, [&] { Click(touch().BTNStop); });
+        RunUntilEnded(touch().BTNVideo);
+        korvo::ui::VideoGraph* video = app_.panels().TouchVideoPanel().GRAPHVideoMaster;
+        const auto& points = video->plot().traces.at(0).points;
+        QVERIFY(points.size() > 1);
+        // The last sample stands for the last span of positions: the axis reaches its end.
+        const double step = points[1].x - points[0].x;
+        QVERIFY(video->xRange().max >= points.back().x + step);
+        for (korvo::ui::EvalGraph* graph : {touch().GRAPHposMaster, touch().GRAPHposSlave}) {
+            QCOMPARE(graph->xMin(), video->xRange().min);
+            QCOMPARE(graph->xMax(), video->xRange().max);
+        }
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
     void anyPageToggleStopsTheTouchVideo_data() {
         QTest::addColumn<QString>("toggle");
         QTest::addColumn<bool>("stopTextStays");

@@ -5,6 +5,7 @@
 #include "measure/strip_chart.h"
 #include "measure/video_curves.h"
 #include "measure/video_plot.h"
+#include "touch/line_axis.h"
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
@@ -36,11 +37,14 @@ ui::VideoGraph* VideoGraphOf(AppContext& context, VideoTarget target, Sensor sen
 }
 
 // The transfer's scale spans the whole position line whatever the sensor's pixel count, so
-// its axis does too: a shorter axis would cut the curve off. The touch page starts at the
-// first position.
-ui::AxisRange TransferVideoAxis(VideoTarget target) {
-    const double first = target == VideoTarget::MainWindow ? 0.0 : 1.0;
-    return {first, static_cast<double>(params::kPixelCount)};
+// its axis does too: a shorter axis would cut the curve off. The touch page spans the line of
+// the touch window's position graphs, so a shadow stands at the same place on both.
+ui::AxisRange TransferVideoAxis(const AppState& state, VideoTarget target) {
+    if (target == VideoTarget::MainWindow) {
+        return {0.0, static_cast<double>(params::kPixelCount)};
+    }
+    const touch::LineAxis line = touch::WholeLineAxis(state.device.hardwareInfo.PixelCount());
+    return {line.first, line.last};
 }
 
 QString SensorName(Sensor sensor) {
@@ -141,7 +145,7 @@ void ShowIdleStripCharts(AppContext& context) {
 void PlotVideoGraphs(AppContext& context, VideoTarget target) {
     AppState& s = context.state;
     const auto fullScale = static_cast<std::uint32_t>(s.device.videoFullScale);
-    const ui::AxisRange x = TransferVideoAxis(target);
+    const ui::AxisRange x = TransferVideoAxis(s, target);
     const measure::VideoXScale scale = measure::FixedVideoXScale();
     for (Sensor sensor : {Sensor::Master, Sensor::Slave}) {
         const std::uint32_t mode =

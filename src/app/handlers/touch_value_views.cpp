@@ -72,8 +72,8 @@ template <class Page> void ShowLamps(Page& page, const touch::ToleranceLamps& la
 }
 
 void ShowPositionGraph(ui::EvalGraph& graph, const touch::TouchPositionGraph& g,
-                       std::uint16_t pixelCount) {
-    graph.ShowPosition(pixelCount, g.cursor, g.bars, g.bands);
+                       const touch::LineAxis& line) {
+    graph.ShowPosition(line.first, line.last, g.cursor, g.bars, g.bands);
     graph.SetTeachMarker(g.setpointMarker);
 }
 
@@ -83,13 +83,13 @@ void ShowTouchValues(AppContext& context, const measure::EvalContext& lampLimits
     AppState& s = context.state;
     s.touchResults = touch::FillTouchResultSet(s.measurement);
     TouchWindowView& shown = context.displays.touch;
-    shown.pixelCount = touch::LinePixelCount(s.device.hardwareInfo.PixelCount());
+    shown.line = touch::WholeLineAxis(s.device.hardwareInfo.PixelCount());
     shown.values = touch::ShowTouchValues(s.touchResults, s.frame, s.measurement, lampLimits,
-                                          shown.pixelCount);
+                                          shown.line.LastPosition());
     context.displays.touchPacer.Request();
 }
 
-void ShowTouchValueView(AppContext& context, const TouchValueView& v, std::uint16_t pixelCount) {
+void ShowTouchValueView(AppContext& context, const TouchValueView& v, const touch::LineAxis& line) {
     ui::PanelSet& p = context.panels;
     Ui::TSDPANEL& t = p.TSDPANEL();
     QDoubleSpinBox* recorderValue = p.TouchRecorderPanel().NDISPvalue;
@@ -107,8 +107,8 @@ void ShowTouchValueView(AppContext& context, const TouchValueView& v, std::uint1
     } else {
         ShowLamps(p.TouchGraphPanel(), v.lamps);
     }
-    ShowPositionGraph(*t.GRAPHposMaster, v.master, pixelCount);
-    ShowPositionGraph(*t.GRAPHposSlave, v.slave, pixelCount);
+    ShowPositionGraph(*t.GRAPHposMaster, v.master, line);
+    ShowPositionGraph(*t.GRAPHposSlave, v.slave, line);
 }
 
 } // namespace korvo::app

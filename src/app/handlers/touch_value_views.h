@@ -2,6 +2,7 @@
 // The touch layout's value display of one cycle, written into the pages the page toggles
 // select: numbers, tolerance colour and lamps, and the two position graphs of the touch window.
 #include "measure/eval_context.h"
+#include "touch/line_axis.h"
 #include "touch/touch_value_display.h"
 
 #include <cstdint>
@@ -17,6 +18,6 @@ void ShowTouchValues(AppContext& context, const measure::EvalContext& lampLimits
 
 // The stored display on the pages the toggles select at the push.
 void ShowTouchValueView(AppContext& context, const touch::TouchValueView& view,
-                        std::uint16_t pixelCount);
+                        const touch::LineAxis& line);
 
 } // namespace korvo::app

@@ -35,7 +35,7 @@ void PushMainWindow(AppContext& context) {
 void PushTouchWindow(AppContext& context) {
     TouchWindowView& view = context.displays.touch;
     if (view.values) {
-        ShowTouchValueView(context, *view.values, view.pixelCount);
+        ShowTouchValueView(context, *view.values, view.line);
         view.values.reset();
     }
     if (view.chartValueUm) {

@@ -17,8 +17,8 @@ constexpr QRgb kEdgeCursor = 0xFF000000;
 constexpr QRgb kTeachCursor = 0xFF0000C0;
 constexpr double kMarkerSize = 4.0;
 
-PlotArea AreaOf(const QRect& contents, double xMax) {
-    return PlotArea(QRectF(contents), {measure::kEvalGraphXMin, xMax},
+PlotArea AreaOf(const QRect& contents, double xMin, double xMax) {
+    return PlotArea(QRectF(contents), {xMin, xMax},
                     {measure::kEvalGraphYMin, measure::kEvalGraphYMax});
 }
 
@@ -70,9 +70,11 @@ void EvalGraph::ShowEvaluation(PlotPoint cursor1, PlotPoint cursor2,
     ContentChanged();
 }
 
-void EvalGraph::ShowPosition(double xMax, PlotPoint cursor, const std::vector<PlotRect>& bars,
+void EvalGraph::ShowPosition(double xMin, double xMax, PlotPoint cursor,
+                             const std::vector<PlotRect>& bars,
                              const std::vector<PlotRect>& bands) {
     Content& c = newest();
+    c.xMin = xMin;
     c.xMax = xMax;
     c.cursor1 = cursor;
     c.cursor2.reset();
@@ -134,7 +136,7 @@ void EvalGraph::paintEvent(QPaintEvent* event) {
     painter.fillRect(contents, QColor::fromRgba(kPlotBase));
     painter.setClipRect(contents);
     const Content& c = shown();
-    const PlotArea area = AreaOf(contents, c.xMax);
+    const PlotArea area = AreaOf(contents, c.xMin, c.xMax);
     for (const PlotRect& r : c.rects) {
         painter.fillRect(area.Map(r), ToQColor(r.colour));
     }

@@ -29,12 +29,13 @@ class EvalGraph : public GraphFrame {
                         const std::vector<measure::PlotRect>& bands);
     // Cursor 3; an empty field of the marker leaves that property as it was.
     void SetTeachMarker(const measure::TeachMarker& marker);
-    // The touch layout's small graphs: one cursor on the position of a line of xMax positions,
+    // The touch layout's small graphs: one cursor on the position of a line from xMin to xMax,
     // the bars and the bands over them; the teach marker stands for the setpoint there.
-    void ShowPosition(double xMax, measure::PlotPoint cursor,
+    void ShowPosition(double xMin, double xMax, measure::PlotPoint cursor,
                       const std::vector<measure::PlotRect>& bars,
                       const std::vector<measure::PlotRect>& bands);
     // What the graph draws (held while frozen).
+    double xMin() const { return shown().xMin; }
     double xMax() const { return shown().xMax; }
     std::optional<measure::PlotPoint> cursor1() const { return shown().cursor1; }
     std::optional<measure::PlotPoint> cursor2() const { return shown().cursor2; }
@@ -53,6 +54,7 @@ class EvalGraph : public GraphFrame {
         std::optional<measure::PlotPoint> cursor2;
         std::optional<measure::PlotPoint> teach;
         bool teachShown = false;
+        double xMin = measure::kEvalGraphXMin;
         double xMax = measure::kEvalGraphXMax;
         std::vector<measure::PlotRect> rects; // in drawing order
     };

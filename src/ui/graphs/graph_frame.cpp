@@ -26,6 +26,11 @@ void GraphFrame::SetFrozen(bool frozen) {
     ContentChanged();
 }
 
+void GraphFrame::SetMeaning(const QString& meaning) {
+    meaning_ = meaning;
+    RefreshDescription();
+}
+
 void GraphFrame::OpenExportMenu(QPoint at) {
     if (menu_) {
         menu_->close();
@@ -60,6 +65,9 @@ void GraphFrame::RefreshDescription() {
     const QString readout = ReadoutWords();
     if (!readout.isEmpty()) {
         words += QStringLiteral("; cursors: ") + readout;
+    }
+    if (!meaning_.isEmpty()) {
+        words += QStringLiteral(". ") + meaning_;
     }
     setAccessibleDescription(words);
 }

@@ -28,6 +28,9 @@ class GraphFrame : public QFrame {
     // A graph that keeps a history offers it as CSV beside the pictures.
     void OfferCsvExport(bool offer) { offerCsv_ = offer; }
     bool offersCsv() const { return offerCsv_; }
+    // What the graph's marks stand for, in an operator's words: the description tells it after
+    // what the graph shows now.
+    void SetMeaning(const QString& meaning);
 
   signals:
     void exportRequested(korvo::ui::GraphFileFormat format);
@@ -57,6 +60,7 @@ class GraphFrame : public QFrame {
   private:
     bool frozen_ = false;
     bool offerCsv_ = false;
+    QString meaning_;
     // The menu deletes itself when it closes; the guard forgets it then.
     QPointer<QMenu> menu_;
 };
