@@ -182,7 +182,7 @@ void CC_BTNGet(AppContext& context, int event) {
     if (event == ui::kEventLeftClick) {
         PauseTouchRecorderTimer(context);
         context.access.StopTransfer();
-        context.status.ShowMain("Waiting for parameter-frame ...");
+        context.status.ShowOperation(s.touchMode, "Waiting for parameter-frame ...");
         if (s.parameterSource != ParameterSource::File) {
             // Timers and socket notifications go on; clicks wait until the get is done.
             platform::PauseKeepingUiAlive(kGetSettleSeconds, platform::PauseInput::Exclude);
