@@ -44,8 +44,8 @@ void CC_PICBTNinctimeDOWN(AppContext& context, int event);
 // One tick of the page's RecorderTimer: one row while recording to a file.
 void CC_TouchRecorderTimer(AppContext& context, int event);
 
-// Switches the page's RecorderTimer off. A running recording keeps its active flag and its
-// lamps but writes no row until it is stopped and started again.
+// Switches the page's RecorderTimer off as the program closes: no row after that. Link
+// exchanges (Send, Get) leave it running.
 void PauseTouchRecorderTimer(AppContext& context);
 
 void BindTouchRecorder(AppContext& context);

@@ -1,0 +1,104 @@
+// The touch recorder beside the link, against korvo-sim: a recording goes on through SEND and
+// GET.
+//
+// A transfer or an exchange runs inside the button's callback, so a click returns only when it
+// has ended; what a test looks at meanwhile is scheduled on timers before the click.
+#include "app/handlers/touch_recorder.h"
+#include "shell_fixture.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+class TouchRecordingLineTest : public QObject, public korvo::test::SimRunFixture {
+    Q_OBJECT
+
+  private:
+    // The panel against the sim, in the touch layout as the operator goes there.
+    bool Start(QStringList simArgs = {}) {
+        simArgs << QStringLiteral("--still");
+        if (!StartSimAndApp(std::move(simArgs)) || !app_.startup.Ready()) {
+            return false;
+        }
+        Click(app_.panels().PANEL().TOGGBTNtouchpanel);
+        return app_.state().touchMode;
+    }
+
+    Ui::TSDPANEL& touch() { return app_.panels().TSDPANEL(); }
+    Ui::TouchRecorderPanel& page() { return app_.panels().TouchRecorderPanel(); }
+    korvo::app::TouchRecording& recording() { return korvo::app::TouchRecordingOf(app_.context()); }
+    QString file(const char* name) const { return QDir(dir_->path()).filePath(name); }
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void At(int ms, std::function<void()> action) { QTimer::singleShot(ms, this, action); }
+
+    // Clicks a button whose callback runs a transfer and returns once it has ended; a late
+    // STOP keeps a broken loop from hanging the run.
+    void RunUntilEnded(QPushButton* start) {
+        QTimer safetyStop;
+        safetyStop.setSingleShot(true);
+        connect(&safetyStop, &QTimer::timeout, this, [this] { Click(touch().BTNStop); });
+        safetyStop.start(20000);
+        Click(start);
+    }
+
+    // On the recorder page: one-second rows, to the test's file or to none.
+    void StartRecording(bool fileOutput) {
+        Click(touch().TTOGG_Recorder);
+        app_.state().recorder.file = QDir::toNativeSeparators(file("line.dat"));
+        if (page().RBToutfile->isChecked() != fileOutput) {
+            Click(page().RBToutfile);
+        }
+        page().NUMinctime->setValue(1.0);
+        page().NUMinctimeAdd->setValue(0.0);
+        Click(page().TBTN_TSDStartRecord);
+    }
+
+    qint64 rows() { return recording().writer ? recording().writer->rowsAppended() : 0; }
+
+  private slots:
+    void init() { QVERIFY(BeginRun()); }
+    void cleanup() { EndRun(); }
+
+    // The sim answers the set late, so the look is taken while the exchange runs.
+    void aRecordingGoesOnThroughSendAndGet_data() {
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("SEND") << true << QStringLiteral("1");
+        QTest::newRow("GET") << false << QStringLiteral("2");
+    }
+
+    void aRecordingGoesOnThroughSendAndGet() {
+        QFETCH(bool, send);
+        QFETCH(QString, order);
+        QVERIFY(Start({QStringLiteral("--delay-order"), order, QStringLiteral("--delay-ms"),
+                       QStringLiteral("600")}));
+        StartRecording(true);
+        QVERIFY(app_.state().recorder.active && recording().timer.isActive());
+        // SEND and GET are used from another page: the recorder page dims them.
+        Click(touch().TTOGG_Num);
+        struct During {
+            bool linkHeld = false, timerRunning = false, recording = false;
+        } during;
+        At(250, [&] {
+            during = {!app_.access().Free(), recording().timer.isActive(),
+                      app_.state().recorder.active};
+        });
+        Click(send ? touch().BTNSend : touch().BTNGet);
+        QVERIFY2(during.linkHeld, "the look came after the exchange");
+        QVERIFY(during.timerRunning && during.recording);
+        QVERIFY(recording().timer.isActive());
+        // The next tick appends its row, as before the exchange.
+        const qint64 afterExchange = rows();
+        QVERIFY(QTest::qWaitFor([&] { return rows() > afterExchange; }, 5000));
+        QVERIFY(touch().LEDrecording->isVisible());
+        QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
+    }
+};
+
+QTEST_MAIN(TouchRecordingLineTest)
+#include "touch_recording_line_test.moc"
