@@ -282,12 +282,14 @@ class TouchRecorderTest : public QObject {
             f.write("earlier recording\r\n");
         }
         popups_.yesNoAnswers = {false};
+        const QStringList boxBefore = statusBox();
         Start();
         QVERIFY(!state().recorder.active);
         QVERIFY(!recording().timer.isActive());
         QCOMPARE(Read(file("touch.dat")), QByteArray("earlier recording\r\n"));
-        QCOMPARE(statusBox().value(0), QStringLiteral("RECORDER ACTIVE"));
-        // Nothing records, so no lamp says so, and the start and the inputs stay usable.
+        // Nothing records, so neither the status box nor a lamp says so, and the start and
+        // the inputs stay usable.
+        QCOMPARE(statusBox(), boxBefore);
         QVERIFY(page().LEDrecording->isHidden());
         QVERIFY(page().TBTN_TSDStartRecord->isEnabled());
         QVERIFY(!page().TBTN_TSDStartRecord->isChecked());

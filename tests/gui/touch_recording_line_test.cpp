@@ -1,5 +1,5 @@
 // The touch recorder beside the link, against korvo-sim: a recording goes on through SEND and
-// GET.
+// GET, and a start answered No leaves the page as it was.
 //
 // A transfer or an exchange runs inside the button's callback, so a click returns only when it
 // has ended; what a test looks at meanwhile is scheduled on timers before the click.
@@ -97,6 +97,23 @@ class TouchRecordingLineTest : public QObject, public korvo::test::SimRunFixture
         QVERIFY(QTest::qWaitFor([&] { return rows() > afterExchange; }, 5000));
         QVERIFY(touch().LEDrecording->isVisible());
         QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
+    }
+
+    void noToTheOverwriteQuestionLeavesTheStatusBoxAsItWas() {
+        QVERIFY(Start());
+        StartRecording(true);
+        QVERIFY(app_.state().recorder.active);
+        Click(page().PICBTN_TSDStopRecord);
+        const QString before = page().TBOXstatus->toPlainText();
+        QVERIFY(before.startsWith(QStringLiteral("RECORDER STOPPED")));
+        app_.popups.yesNoAnswers = {false};
+        Click(page().TBTN_TSDStartRecord);
+        QCOMPARE(app_.popups.questions.back().text,
+                 QStringLiteral("File already exist - overwrite ?"));
+        QVERIFY(!app_.state().recorder.active);
+        QCOMPARE(page().TBOXstatus->toPlainText(), before);
+        QVERIFY(page().LEDrecording->isHidden());
+        QVERIFY(page().TBTN_TSDStartRecord->isEnabled());
     }
 };
 

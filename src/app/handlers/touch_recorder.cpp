@@ -108,6 +108,7 @@ void PrepareStart(AppContext& context) {
     recording.timeIncrementSeconds = start.seconds;
     recording.timer.setInterval(static_cast<int>(std::lround(start.seconds * 1000.0)));
     const recorder::RecorderHeaderValues now = RecorderHeaderValuesNow(start.seconds, 0);
+    recording.statusBeforeStart = r.TBOXstatus->toPlainText();
     ReplaceStatusLines(r.TBOXstatus, 0,
                        {QStringLiteral("RECORDER ACTIVE"), QStringLiteral("APPEND DATA ..."),
                         QString(),
@@ -117,9 +118,11 @@ void PrepareStart(AppContext& context) {
     SetControlGroupUsable(context, false);
 }
 
-// A start that does not happen: nothing records, so nothing may look as if it did, and the
-// inputs are free to choose another file or switch file output off.
+// A start that does not happen: nothing records, so nothing may look as if it did (the
+// status box tells again what it told before), and the inputs are free to choose another file
+// or switch file output off.
 void AbandonStart(AppContext& context) {
+    Page(context).TBOXstatus->setPlainText(TouchRecordingOf(context).statusBeforeStart);
     ShowRecordingLamps(context, false);
     SetControlGroupUsable(context, true);
     Page(context).TBTN_TSDStartRecord->setChecked(false);

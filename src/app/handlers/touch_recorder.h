@@ -7,6 +7,7 @@
 #include "recorder/recording_end.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <optional>
 
@@ -27,6 +28,9 @@ class TouchRecording : public QObject {
     std::optional<recorder::RecorderFileWriter> writer;
     // The interval of the last start; a file chosen on this page gets it in its header.
     double timeIncrementSeconds = 0.0;
+    // What the status box told before the press of start wrote "RECORDER ACTIVE" there: a
+    // start that does not happen puts it back.
+    QString statusBeforeStart;
     bool fileOutput = false;
     // This page holds the shared active flag (the main page may hold it instead).
     bool running = false;
