@@ -292,6 +292,10 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!app_.state().videoRequested);
         // The buttons the loop dimmed stay dimmed until STOP.
         QVERIFY(!t.BTNRun->isEnabled() && !t.BTNVideo->isEnabled() && !t.BTNGet->isEnabled());
+        // Nothing looks as if it still ran: no green start button, the STOPPED label shown.
+        QCOMPARE(Colour(t.BTNRun, "korvoBackground"), QStringLiteral("#e0e0e0"));
+        QCOMPARE(Colour(t.BTNVideo, "korvoBackground"), QStringLiteral("#e0e0e0"));
+        QVERIFY(t.labelIdle->isVisible());
         if (video) {
             QVERIFY(!t.ButtonTeach->isEnabled() && !t.BTNSend->isEnabled());
         } else {

@@ -108,6 +108,13 @@ void StartTouchVideoViews(AppContext& context) {
     ShowTransferRunning(context, t.BTNVideo, ControlSet::TouchVideoStart);
 }
 
+void ShowTouchTransferEnded(AppContext& context) {
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
+    ui::SetBackgroundColour(t.BTNVideo, kTouchIdleButtonColour);
+    t.labelIdle->show();
+}
+
 void ShowTouchVideoCycle(AppContext& context, cycle::CycleResult& result) {
     ShowTouchValues(context, result.lampLimits);
     context.displays.touch.video = true;
