@@ -1,9 +1,11 @@
 // The touch recorder beside the link, against korvo-sim: a recording goes on through SEND and
-// GET, and a start answered No leaves the page as it was.
+// GET, a start answered No leaves the page as it was, and a recording stopped on the recorder
+// page gives the transfer back.
 //
 // A transfer or an exchange runs inside the button's callback, so a click returns only when it
 // has ended; what a test looks at meanwhile is scheduled on timers before the click.
 #include "app/handlers/touch_recorder.h"
+#include "flush_displays.h"
 #include "shell_fixture.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -114,6 +117,50 @@ class TouchRecordingLineTest : public QObject, public korvo::test::SimRunFixture
         QCOMPARE(page().TBOXstatus->toPlainText(), before);
         QVERIFY(page().LEDrecording->isHidden());
         QVERIFY(page().TBTN_TSDStartRecord->isEnabled());
+    }
+
+    // The recorder page ends the transfer and dims the transfer controls while it is in use;
+    // once its recording has stopped, START works from there again and the values come back.
+    void aRecordingStoppedOnTheRecorderPageGivesTheTransferBack() {
+        QVERIFY(Start());
+        Click(touch().TTOGG_Num);
+        At(400, [&] { Click(touch().TTOGG_Recorder); });
+        RunUntilEnded(touch().BTNRun);
+        QVERIFY(!app_.access().TransferRunning());
+        QVERIFY(touch().labelIdle->isVisible());
+
+        StartRecording(false);
+        QVERIFY(app_.state().recorder.active);
+        Click(page().PICBTN_TSDStopRecord);
+        QVERIFY(!app_.state().recorder.active);
+        Ui::TSDPANEL& t = touch();
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 t.BTNRun, t.BTNStop, t.BTNVideo, t.BTNSend, t.BTNGet, t.ButtonTeach, t.ButtonReset,
+                 t.RBTRam, t.RBTEeprom, t.labelIdle}) {
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        }
+
+        struct During {
+            bool running = false, numShown = false, recorderShown = true;
+            bool numOn = false, recorderOn = true;
+            double shown = 0.0;
+        } during;
+        At(400, [&] {
+            korvo::test::FlushDisplays(app_.context());
+            during = {app_.access().TransferRunning(),
+                      app_.panels().Widget(korvo::ui::PanelId::TouchNumPanel)->isVisible(),
+                      app_.panels().Widget(korvo::ui::PanelId::TouchRecorderPanel)->isVisible(),
+                      t.TTOGG_Num->isChecked(),
+                      t.TTOGG_Recorder->isChecked(),
+                      app_.panels().TouchNumPanel().NDISPresult->value()};
+            Click(t.BTNStop);
+        });
+        RunUntilEnded(t.BTNRun);
+        QVERIFY(during.running);
+        QVERIFY(during.numShown && !during.recorderShown);
+        QVERIFY(during.numOn && !during.recorderOn);
+        QCOMPARE(during.shown, app_.state().measurement.MeasValueUm() / 1000.0);
+        QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
     }
 };
 

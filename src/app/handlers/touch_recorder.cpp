@@ -191,6 +191,12 @@ void ShowRecordingEnd(AppContext& context) {
                        {QStringLiteral("RECORDER STOPPED"), QString(), CountsText(recording)});
     SetControlGroupUsable(context, true);
     SetControlsEnabled(context.panels, ControlSet::RecorderStop, true);
+    // The recorder page dims the touch transfer controls so that no transfer runs while it is
+    // in use. Once its recording has ended they come back, or the page would leave nothing to
+    // start a transfer with, and its value would stay as it was when the page came up.
+    if (context.panels.TSDPANEL().TTOGG_Recorder->isChecked()) {
+        SetControlsEnabled(context.panels, ControlSet::TouchPageTransfer, true);
+    }
     r.TBTN_TSDStartRecord->setEnabled(true);
     r.TBTN_TSDStartRecord->setChecked(false);
     ShowTouchStatus(context, ClosingText(recording));
