@@ -110,6 +110,13 @@ void StatusLines::ShowLayout(bool touchMode, std::string_view text) {
     }
 }
 
+void StatusLines::ShowOperation(bool touchMode, std::string_view text) {
+    ShowMain(text);
+    if (touchMode) {
+        ShowTouch(text);
+    }
+}
+
 void StatusLines::ShowConnectBox(std::string_view text) {
     AppendLine(panels_.ConnectPanel().statusBox, text);
 }

@@ -25,6 +25,9 @@ class StatusLines {
     void ShowTouch(std::string_view text);
     // The status line of the layout in use.
     void ShowLayout(bool touchMode, std::string_view text);
+    // What a link operation tells: the main status line always, and the touch status line as
+    // well while the touch layout is in use, whose operator does not see the main one.
+    void ShowOperation(bool touchMode, std::string_view text);
     // The ConnectPanel status box; a line break is added when the text lacks one.
     void ShowConnectBox(std::string_view text);
     void ShowTouchConnectBox(std::string_view text);

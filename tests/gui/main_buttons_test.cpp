@@ -232,6 +232,40 @@ class MainButtonsTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(app_.mainStatus(), QStringLiteral("Teach-Error:Timeout TCP-Server-error!"));
     }
 
+    // The touch operator sees only the touch status line: what SEND and GET tell the main
+    // one reaches it too, answered or not.
+    void sendAndGetFromTheTouchLayoutTellTheTouchStatusLine_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("send") << QStringList{} << true
+                              << QStringLiteral("Transmission successful - Line Ok!");
+        QTest::newRow("send, no answer") << QStringList{"--silent-order", "1"} << true
+                                         << QStringLiteral("Transmission error [SEND]!");
+        QTest::newRow("get") << QStringList{} << false
+                             << QStringLiteral("Parameter-frame received! - Line Ok!");
+        QTest::newRow("get, no answer")
+            << QStringList{"--silent-order", "2"} << false << QStringLiteral("Timeout-RS-232...");
+    }
+
+    void sendAndGetFromTheTouchLayoutTellTheTouchStatusLine() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(bool, send);
+        QFETCH(QString, text);
+        QVERIFY(StartOverTcp(simArgs));
+        Click(main().TOGGBTNtouchpanel);
+        QVERIFY(app_.state().touchMode);
+        Ui::TSDPANEL& t = app_.panels().TSDPANEL();
+        QPushButton* button = send ? t.BTNSend : t.BTNGet;
+        QTest::mousePress(button, Qt::LeftButton);
+        if (!send) {
+            QCOMPARE(t.statusLine->text(), QStringLiteral("Waiting for parameter-frame ..."));
+        }
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(app_.mainStatus(), text);
+        QCOMPARE(t.statusLine->text(), text);
+    }
+
     void radioButtonsKeepOneSourceChosen() {
         QVERIFY(StartOverTcp());
         // Clicking RAM while it is on leaves RAM on.

@@ -1,6 +1,6 @@
 // An up/down press of the touch numeric page during a running measurement transfer against
 // korvo-sim: the press ends the transfer before the value changes, and the value changes only
-// on the release.
+// on the release; a quick tap during the touch loop shows the value that Send sends.
 //
 // The transfer is the measurement loop started by START; the touch layout is switched on while
 // it runs, as the touch page's own loop would leave things when the arrow is pressed.
@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
@@ -73,6 +74,73 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
         QCOMPARE(num.NDISPmmSetpoint->value(), 20.001);
         QCOMPARE(app_.panels().TouchPara0Panel().numSetpoint->value(), 20.001);
         QCOMPARE(app_.panels().CalibPanel().numSetpoint->value(), 20.001);
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    // A tap shorter than a cycle: press and release arrive together while the touch window's
+    // own loop awaits a reply, so the cycle on the line ends after the step. The value shown
+    // is the one the parameter pages hold and Send sends.
+    void quickTapDuringTheTouchLoopShowsWhatSendSends_data() {
+        QTest::addColumn<int>("group"); // 0 setpoint, 1 tolerance plus, 2 tolerance minus
+        QTest::addColumn<bool>("up");
+        QTest::newRow("setpoint up") << 0 << true;
+        QTest::newRow("setpoint down") << 0 << false;
+        QTest::newRow("tolerance plus up") << 1 << true;
+        QTest::newRow("tolerance minus up") << 2 << true;
+    }
+
+    void quickTapDuringTheTouchLoopShowsWhatSendSends() {
+        QFETCH(int, group);
+        QFETCH(bool, up);
+        using korvo::params::CommonField;
+        QVERIFY(sim_.Start(
+            {QStringLiteral("--still"), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
+            logFile()));
+        QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
+        QVERIFY(app_.Start(dir_->path()));
+        QVERIFY(app_.startup.Ready());
+        QTest::mouseClick(app_.panels().PANEL().TOGGBTNtouchpanel, Qt::LeftButton);
+        QVERIFY(app_.state().touchMode);
+        auto& num = app_.panels().TouchNumPanel();
+        auto& para0 = app_.panels().TouchPara0Panel();
+        struct Group {
+            QDoubleSpinBox* display;
+            QPushButton* up;
+            QPushButton* down;
+            QDoubleSpinBox* page;
+            CommonField field;
+        };
+        const Group groups[] = {
+            {num.NDISPmmSetpoint, num.PICBTNsetpUP, num.PICBTNsetpDOWN, para0.numSetpoint,
+             CommonField::SetpointUm},
+            {num.NDISPmmTolPlus, num.PICBTNtolplusUP, num.PICBTNtolplusDOWN, para0.NUMToleranceUP,
+             CommonField::UpperToleranceUm},
+            {num.NDISPmmTolMinus, num.PICBTNtolminusUP, num.PICBTNtolminusDOWN,
+             para0.NUMToleranceLO, CommonField::LowerToleranceUm},
+        };
+        const Group& g = groups[group];
+        const double before = static_cast<std::int32_t>(app_.state().frame.Get(g.field)) / 1000.0;
+        bool tappedWhileRunning = false;
+        QTimer::singleShot(400, this, [&] {
+            tappedWhileRunning = app_.context().access.TransferRunning();
+            QTest::mouseClick(g.display, Qt::LeftButton);
+            QTest::mouseClick(up ? g.up : g.down, Qt::LeftButton);
+        });
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, this,
+                [&] { QTest::mouseClick(app_.panels().TSDPANEL().BTNStop, Qt::LeftButton); });
+        safety.start(15000);
+        QTest::mouseClick(app_.panels().TSDPANEL().BTNRun, Qt::LeftButton);
+        safety.stop();
+        QVERIFY(tappedWhileRunning);
+        QVERIFY(!app_.context().access.TransferRunning());
+        const double stepped = before + (up ? 0.001 : -0.001);
+        QCOMPARE(g.display->value(), stepped);
+        QCOMPARE(g.page->value(), stepped);
+        QTest::mouseClick(app_.panels().TSDPANEL().BTNSend, Qt::LeftButton);
+        QCOMPARE(static_cast<std::int32_t>(app_.state().frame.Get(g.field)),
+                 static_cast<std::int32_t>(std::lround(g.display->value() * 1000.0)));
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
     }
 };

@@ -1,6 +1,6 @@
 // The touch window's recorder page on the real widgets: the recorder file byte for byte, the
 // overwrite questions, file output off, the time increment and its limits, the inputs that a
-// recording holds, lost rows and unwritable files, the timer that Send and Get switch off, one
+// recording holds, lost rows and unwritable files, the timer that Send and Get leave on, one
 // recording at a time beside the main page, and every control worked through the
 // accessibility layer.
 #include "app/application.h"
@@ -286,12 +286,14 @@ class TouchRecorderTest : public QObject {
             f.write("earlier recording\r\n");
         }
         popups_.yesNoAnswers = {false};
+        const QStringList boxBefore = statusBox();
         Start();
         QVERIFY(!state().recorder.active);
         QVERIFY(!recording().timer.isActive());
         QCOMPARE(Read(file("touch.dat")), QByteArray("earlier recording\r\n"));
-        QCOMPARE(statusBox().value(0), QStringLiteral("RECORDER ACTIVE"));
-        // Nothing records, so no lamp says so, and the start and the inputs stay usable.
+        // Nothing records, so neither the status box nor a lamp says so, and the start and
+        // the inputs stay usable.
+        QCOMPARE(statusBox(), boxBefore);
         QVERIFY(page().LEDrecording->isHidden());
         QVERIFY(page().TBTN_TSDStartRecord->isEnabled());
         QVERIFY(!page().TBTN_TSDStartRecord->isChecked());
@@ -458,13 +460,13 @@ class TouchRecorderTest : public QObject {
         QVERIFY(!QFile::exists(chosen));
     }
 
-    void sendAndGetPressesSwitchTheTimerOff_data() {
+    void sendAndGetPressesLeaveTheTimerRunning_data() {
         QTest::addColumn<bool>("send");
         QTest::newRow("Send") << true;
         QTest::newRow("Get") << false;
     }
 
-    void sendAndGetPressesSwitchTheTimerOff() {
+    void sendAndGetPressesLeaveTheTimerRunning() {
         QFETCH(bool, send);
         OutputOn(false);
         Start();
@@ -472,8 +474,8 @@ class TouchRecorderTest : public QObject {
         QPushButton* button = send ? tsd().BTNSend : tsd().BTNGet;
         button->setEnabled(true);
         QTest::mousePress(button, Qt::LeftButton);
-        QVERIFY(!recording().timer.isActive());
-        // The recording is paused, not ended: the active flag stays until STOP.
+        // The recording goes on: its rows do not use the link.
+        QVERIFY(recording().timer.isActive());
         QVERIFY(state().recorder.active);
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
     }

@@ -8,6 +8,7 @@
 #include "ui/graphs/eval_graph.h"
 #include "ui/graphs/strip_chart_widget.h"
 #include "ui/graphs/video_graph.h"
+#include "ui/statistics_page.h"
 #include "ui_PANEL.h"
 #include "ui_TSDPANEL.h"
 #include "ui_TouchGraphPanel.h"
@@ -327,6 +328,10 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!app_.state().videoRequested);
         // The buttons the loop dimmed stay dimmed until STOP.
         QVERIFY(!t.BTNRun->isEnabled() && !t.BTNVideo->isEnabled() && !t.BTNGet->isEnabled());
+        // Nothing looks as if it still ran: no green start button, the STOPPED label shown.
+        QCOMPARE(Colour(t.BTNRun, "korvoBackground"), QStringLiteral("#e0e0e0"));
+        QCOMPARE(Colour(t.BTNVideo, "korvoBackground"), QStringLiteral("#e0e0e0"));
+        QVERIFY(t.labelIdle->isVisible());
         if (video) {
             QVERIFY(!t.ButtonTeach->isEnabled() && !t.BTNSend->isEnabled());
         } else {
@@ -336,6 +341,61 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
         Click(t.BTNStop);
         QVERIFY(t.BTNRun->isEnabled() && t.BTNVideo->isEnabled() && t.BTNGet->isEnabled());
         QCOMPARE(touchStatus(), kStoppedByStop);
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    // The way out leaves the Calibrate toggle as it is and hides neither the calibration page
+    // nor the values strip; coming back shows the numeric page alone and in front all the
+    // same, whatever page (or transfer) was left.
+    void reenteringShowsTheNumericPageAloneInFront_data() {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("calibration page") << QStringLiteral("TTOGG_Calibrate");
+        QTest::newRow("graph page") << QStringLiteral("TTOGG_Graph");
+        QTest::newRow("video page, transfer running") << QStringLiteral("BTNVideo");
+    }
+
+    void reenteringShowsTheNumericPageAloneInFront() {
+        QFETCH(QString, left);
+        QVERIFY(Start({QStringLiteral("--still")}));
+        QWidget* tsd = app_.panels().Widget(korvo::ui::PanelId::TSDPANEL);
+        auto* button = tsd->findChild<QPushButton*>(left);
+        QVERIFY(button);
+        if (button == touch().BTNVideo) {
+            At(400, [&] { Click(touch().BTNexittouch); });
+            RunUntilEnded(button);
+        } else {
+            Click(button);
+            Click(touch().BTNexittouch);
+        }
+        QVERIFY(!app_.state().touchMode);
+        Click(app_.panels().PANEL().TOGGBTNtouchpanel);
+        QVERIFY(app_.state().touchMode);
+
+        using korvo::ui::PanelId;
+        for (PanelId id :
+             {PanelId::TouchGraphPanel, PanelId::TouchValuesPanel, PanelId::TouchRecorderPanel,
+              PanelId::TouchVideoPanel, PanelId::TouchPara0Panel, PanelId::TouchPara1Panel,
+              PanelId::TouchPara2Panel, PanelId::TouchCalibPanel, PanelId::TouchConnectPanel}) {
+            QVERIFY2(!Shown(id), korvo::ui::PanelName(id));
+        }
+        QVERIFY(Shown(PanelId::TouchNumPanel));
+        QVERIFY(!app_.context().statistics.touch->isVisible());
+        // Each group of the numeric page is what a finger there reaches.
+        Ui::TouchNumPanel& n = app_.panels().TouchNumPanel();
+        for (QWidget* display :
+             {static_cast<QWidget*>(n.NDISPmmSetpoint), static_cast<QWidget*>(n.NDISPmmTolPlus),
+              static_cast<QWidget*>(n.NDISPmmTolMinus)}) {
+            QWidget* reached = tsd->childAt(display->mapTo(tsd, display->rect().center()));
+            QVERIFY2(reached == display || display->isAncestorOf(reached),
+                     qPrintable(display->objectName()));
+        }
+        QList<QString> on;
+        for (QPushButton* toggle : tsd->findChildren<QPushButton*>()) {
+            if (toggle->objectName().startsWith(QStringLiteral("TTOGG_")) && toggle->isChecked()) {
+                on << toggle->objectName();
+            }
+        }
+        QCOMPARE(on, QList<QString>{QStringLiteral("TTOGG_Num")});
         QVERIFY(!korvo::test::AnyOverlap(logFile()));
     }
 

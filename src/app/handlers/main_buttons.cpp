@@ -9,7 +9,6 @@
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_lamps.h"
 #include "app/handlers/touch_numeric_entry.h"
-#include "app/handlers/touch_recorder.h"
 #include "app/handlers/transfer_loops.h"
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
@@ -166,9 +165,10 @@ void CC_ButtonReset(AppContext& context, int event) {
 
 void CC_BTNSend(AppContext& context, int event) {
     AppState& s = context.state;
+    // A touch recording goes on through the exchange: its rows never use the link, and a tick
+    // while the set travels takes the measured values as they stand, as every tick does.
     if (event == ui::kEventLeftClick) {
         CloseNumericEntryGroups(context);
-        PauseTouchRecorderTimer(context);
     } else if (event == ui::kEventCommit) {
         context.status.ShowLayout(s.touchMode, "Transmit...");
         ReadPages(context);
@@ -184,10 +184,10 @@ void CC_BTNSend(AppContext& context, int event) {
 
 void CC_BTNGet(AppContext& context, int event) {
     AppState& s = context.state;
+    // A touch recording goes on through the get as well.
     if (event == ui::kEventLeftClick) {
-        PauseTouchRecorderTimer(context);
         context.access.StopTransfer();
-        context.status.ShowMain("Waiting for parameter-frame ...");
+        context.status.ShowOperation(s.touchMode, "Waiting for parameter-frame ...");
         if (s.parameterSource != ParameterSource::File) {
             // Timers and socket notifications go on; clicks wait until the get is done.
             platform::PauseKeepingUiAlive(kGetSettleSeconds, platform::PauseInput::Exclude);

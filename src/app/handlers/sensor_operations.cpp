@@ -5,9 +5,10 @@
 #include "link/commands.h"
 
 namespace korvo::app {
+namespace {
 
-void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
-                        const link::ReceivedCurves& curves, std::string_view status) {
+void ShowReceivedSet(AppContext& context, const link::GetFrameResult& result,
+                     const link::ReceivedCurves& curves) {
     AppState& s = context.state;
     // A curve fetched with the frame is displayed and becomes the stored copy as well.
     if (result.masterCurve == link::CurveFetch::Received) {
@@ -22,6 +23,13 @@ void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
     if (result.showFrame) {
         ShowFrame(context);
     }
+}
+
+} // namespace
+
+void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
+                        const link::ReceivedCurves& curves, std::string_view status) {
+    ShowReceivedSet(context, result, curves);
     context.status.ShowMain(status);
 }
 
@@ -32,15 +40,17 @@ void GetFrame(AppContext& context, params::ParameterSource source) {
                                 s.sensors[params::Sensor::Slave].autoCurve};
     const link::GetFrameContext loop{context.access.transferState(),
                                      context.access.requests().Pending(link::Request::Teach)};
-    const link::GetFrameResult result = link::GetFrame(operation.Link(), source, s.frame, curves, loop);
-    ShowGetFrameResult(context, result, curves, operation.Link().Status().str());
+    const link::GetFrameResult result =
+        link::GetFrame(operation.Link(), source, s.frame, curves, loop);
+    ShowReceivedSet(context, result, curves);
+    context.status.ShowOperation(s.touchMode, operation.Link().Status().str());
 }
 
 void SendFrame(AppContext& context, params::ParameterSource target) {
     LinkOperationScope operation(context.access);
     AppState& s = context.state;
     static_cast<void>(link::SendFrame(operation.Link(), target, s.frame)); // the status tells
-    context.status.ShowMain(operation.Link().Status().str());
+    context.status.ShowOperation(s.touchMode, operation.Link().Status().str());
 }
 
 void TeachSetpoint(AppContext& context) {

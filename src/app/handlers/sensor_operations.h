@@ -11,14 +11,16 @@ namespace korvo::app {
 struct AppContext;
 
 // RAM or EEPROM: reads the set (and the automatic threshold curves) from the sensor and shows
-// it; FILE: shows the current frame. The main status line gets the resulting StatusText.
+// it; FILE: shows the current frame. The main status line gets the resulting StatusText, and
+// the touch status line too while the touch layout is in use.
 void GetFrame(AppContext& context, params::ParameterSource source);
 // What follows a get (also the one that ends the device check): curves kept, frame shown,
 // status on the main status line.
 void ShowGetFrameResult(AppContext& context, const link::GetFrameResult& result,
                         const link::ReceivedCurves& curves, std::string_view status);
 
-// Sends the current frame to RAM or EEPROM; the main status line gets the result.
+// Sends the current frame to RAM or EEPROM; the main status line gets the result, and the
+// touch status line too while the touch layout is in use.
 void SendFrame(AppContext& context, params::ParameterSource target);
 
 // Teach and output reset; the status lines of both main windows get the result, and a teach

@@ -154,7 +154,7 @@ void CommitPage(AppContext& context, TouchPage page) {
     }
     if (page == TouchPage::Recorder) {
         context.status.ShowTouch(context.state.recorder.active ? "Recorder active!"
-                                                              : "Recorder not active!");
+                                                               : "Recorder not active!");
     }
 }
 
@@ -190,8 +190,10 @@ void CC_TOGGBTNtouchpanel(AppContext& context, int event) {
         s.touchMode = true;
         touch->show();
         touch->raise();
-        context.panels.Widget(PanelId::TouchNumPanel)->show();
-        context.panels.TSDPANEL().TTOGG_Num->setChecked(true);
+        // The numeric page in front and alone, as the Num toggle shows it: the way out leaves
+        // the calibration toggle on and the values strip shown, and pages lie over one another.
+        OthersOff(context, &Ui::TSDPANEL::TTOGG_Num);
+        CommitPage(context, TouchPage::Num);
         ShowIdle(context);
         CC_BTNStop(context, ui::kEventCommit);
     } else {

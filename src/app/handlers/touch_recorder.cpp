@@ -110,6 +110,7 @@ void PrepareStart(AppContext& context) {
     recording.timeIncrementSeconds = start.seconds;
     recording.timer.setInterval(static_cast<int>(std::lround(start.seconds * 1000.0)));
     const recorder::RecorderHeaderValues now = RecorderHeaderValuesNow(start.seconds, 0);
+    recording.statusBeforeStart = r.TBOXstatus->toPlainText();
     ReplaceStatusLines(r.TBOXstatus, 0,
                        {QStringLiteral("RECORDER ACTIVE"), QStringLiteral("APPEND DATA ..."),
                         QString(),
@@ -119,9 +120,11 @@ void PrepareStart(AppContext& context) {
     SetControlGroupUsable(context, false);
 }
 
-// A start that does not happen: nothing records, so nothing may look as if it did, and the
-// inputs are free to choose another file or switch file output off.
+// A start that does not happen: nothing records, so nothing may look as if it did (the
+// status box tells again what it told before), and the inputs are free to choose another file
+// or switch file output off.
 void AbandonStart(AppContext& context) {
+    Page(context).TBOXstatus->setPlainText(TouchRecordingOf(context).statusBeforeStart);
     ShowRecordingLamps(context, false);
     SetControlGroupUsable(context, true);
     Page(context).TBTN_TSDStartRecord->setChecked(false);
@@ -190,6 +193,12 @@ void ShowRecordingEnd(AppContext& context) {
                        {QStringLiteral("RECORDER STOPPED"), QString(), CountsText(recording)});
     SetControlGroupUsable(context, true);
     SetControlsEnabled(context.panels, ControlSet::RecorderStop, true);
+    // The recorder page dims the touch transfer controls so that no transfer runs while it is
+    // in use. Once its recording has ended they come back, or the page would leave nothing to
+    // start a transfer with, and its value would stay as it was when the page came up.
+    if (context.panels.TSDPANEL().TTOGG_Recorder->isChecked()) {
+        SetControlsEnabled(context.panels, ControlSet::TouchPageTransfer, true);
+    }
     r.TBTN_TSDStartRecord->setEnabled(true);
     r.TBTN_TSDStartRecord->setChecked(false);
     ShowTouchStatus(context, ClosingText(recording));

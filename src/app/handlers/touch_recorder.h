@@ -7,6 +7,7 @@
 #include "recorder/recording_end.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <optional>
 
@@ -27,6 +28,9 @@ class TouchRecording : public QObject {
     std::optional<recorder::RecorderFileWriter> writer;
     // The interval of the last start; a file chosen on this page gets it in its header.
     double timeIncrementSeconds = 0.0;
+    // What the status box told before the press of start wrote "RECORDER ACTIVE" there: a
+    // start that does not happen puts it back.
+    QString statusBeforeStart;
     bool fileOutput = false;
     // This page holds the shared active flag (the main page may hold it instead).
     bool running = false;
@@ -44,8 +48,8 @@ void CC_PICBTNinctimeDOWN(AppContext& context, int event);
 // One tick of the page's RecorderTimer: one row while recording to a file.
 void CC_TouchRecorderTimer(AppContext& context, int event);
 
-// Switches the page's RecorderTimer off. A running recording keeps its active flag and its
-// lamps but writes no row until it is stopped and started again.
+// Switches the page's RecorderTimer off as the program closes: no row after that. Link
+// exchanges (Send, Get) leave it running.
 void PauseTouchRecorderTimer(AppContext& context);
 
 void BindTouchRecorder(AppContext& context);

@@ -34,10 +34,12 @@ void Hide(ui::PanelSet& p, std::initializer_list<PanelId> ids) {
     }
 }
 
-// Num, else Graph with the values strip, else Num switched on; never the recorder page.
+// Num, else Graph with the values strip, else Num switched on; never the recorder page, whose
+// toggle goes off with it (a start from there after a recording would leave two toggles on).
 void ChooseMeasurementPage(AppContext& context) {
     ui::PanelSet& p = context.panels;
     Ui::TSDPANEL& t = p.TSDPANEL();
+    t.TTOGG_Recorder->setChecked(false);
     if (t.TTOGG_Statistics->isChecked()) {
         // The statistics page stays in front and fills from the first cycle on.
         Hide(p, {PanelId::TouchRecorderPanel});
@@ -109,6 +111,13 @@ void StartTouchVideoViews(AppContext& context) {
     Show(p, PanelId::TouchVideoPanel);
     Show(p, PanelId::TouchValuesPanel);
     ShowTransferRunning(context, t.BTNVideo, ControlSet::TouchVideoStart);
+}
+
+void ShowTouchTransferEnded(AppContext& context) {
+    Ui::TSDPANEL& t = context.panels.TSDPANEL();
+    ui::SetBackgroundColour(t.BTNRun, kTouchIdleButtonColour);
+    ui::SetBackgroundColour(t.BTNVideo, kTouchIdleButtonColour);
+    t.labelIdle->show();
 }
 
 void ShowTouchVideoCycle(AppContext& context, cycle::CycleResult& result) {

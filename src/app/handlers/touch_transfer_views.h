@@ -19,4 +19,9 @@ void StartTouchVideoViews(AppContext& context);
 // video graphs emptied.
 void ShowTouchVideoCycle(AppContext& context, cycle::CycleResult& result);
 
+// However a touch transfer ended (STOP, a page that ends it, a failed exchange), the window no
+// longer looks as if it ran: Run and Video idle, the STOPPED label shown. The buttons stay as
+// the end left them; after a failure STOP brings them back.
+void ShowTouchTransferEnded(AppContext& context);
+
 } // namespace korvo::app

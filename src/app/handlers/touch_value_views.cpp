@@ -24,9 +24,16 @@ using touch::TouchValueView;
 void ShowNumPage(AppContext& context, const TouchValueView& v) {
     Ui::TouchNumPanel& n = context.panels.TouchNumPanel();
     ShowNumber(n.NDISPresult, v.selectedMm);
-    ShowNumber(n.NDISPmmSetpoint, v.setpointMm);
-    ShowNumber(n.NDISPmmTolPlus, v.tolerancePlusMm);
-    ShowNumber(n.NDISPmmTolMinus, v.toleranceMinusMm);
+    // Once the transfer has stopped, the setpoint and tolerance displays are the numeric
+    // entry's: an arrow's press stops the transfer and its release steps the display and the
+    // parameter pages, and the cycle that was on the line at the press ends after that. Its
+    // frame values must not cover the step, or the page would show another value than Send
+    // sends.
+    if (context.access.TransferRunning()) {
+        ShowNumber(n.NDISPmmSetpoint, v.setpointMm);
+        ShowNumber(n.NDISPmmTolPlus, v.tolerancePlusMm);
+        ShowNumber(n.NDISPmmTolMinus, v.toleranceMinusMm);
+    }
     ShowNumber(n.NDISPaltResult1, v.altResult1Mm);
     ShowNumber(n.NDISPaltResult2, v.altResult2Mm);
     ShowNumber(n.NDISPsensorValue1, v.sensorValue1Mm);

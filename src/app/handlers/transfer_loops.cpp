@@ -53,8 +53,15 @@ void StoreDesktopVideoCycle(AppContext& context, cycle::CycleResult& result) {
     context.displays.main.video = true;
 }
 
+// The touch measurement transfer ends with the main window's closing step as well.
+void EndTouchMeasurement(AppContext& context) {
+    ShowTouchTransferEnded(context);
+    EndTransfer(context);
+}
+
 // The touch video transfer has no closing step of its own: STOP brings its buttons back.
-void ReleaseLink(AppContext& context) {
+void EndTouchVideo(AppContext& context) {
+    ShowTouchTransferEnded(context);
     context.access.EndTransfer();
 }
 
@@ -63,11 +70,10 @@ const TransferViews& ViewsFor(TransferKind kind, bool touchMode) {
         &ShowMeasurementGraphs, &StoreDesktopMeasurementCycle, &EndTransfer, false};
     static const TransferViews kDesktopVideo{&ShowVideoGraphs, &StoreDesktopVideoCycle,
                                              &EndTransfer, false};
-    // The touch measurement transfer ends with the main window's closing step as well.
-    static const TransferViews kTouchMeasurement{&StartTouchMeasurementViews,
-                                                 &ShowTouchMeasurementCycle, &EndTransfer, true};
+    static const TransferViews kTouchMeasurement{
+        &StartTouchMeasurementViews, &ShowTouchMeasurementCycle, &EndTouchMeasurement, true};
     static const TransferViews kTouchVideo{&StartTouchVideoViews, &ShowTouchVideoCycle,
-                                           &ReleaseLink, true};
+                                           &EndTouchVideo, true};
     if (kind == TransferKind::Measurement) {
         return touchMode ? kTouchMeasurement : kDesktopMeasurement;
     }
