@@ -57,16 +57,6 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
         Click(main().BTNRun);
     }
 
-    // Clicks the start button and returns once the loop has ended. A STOP far beyond the test
-    // keeps a broken loop from hanging the run.
-    void RunUntilEnded(QPushButton* start, QPushButton* stop) {
-        QTimer safetyStop;
-        safetyStop.setSingleShot(true);
-        connect(&safetyStop, &QTimer::timeout, this, [this, stop] { Click(stop); });
-        safetyStop.start(20000);
-        Click(start);
-    }
-
     QStringList LinkLostMessages(Subscriber& sub) {
         QStringList messages;
         for (const QString& payload : sub.Payloads(QStringLiteral("plant/line4/event"))) {
@@ -232,7 +222,7 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
             touch ? (video ? t.BTNVideo : t.BTNRun) : (video ? main().BTNVideo : main().BTNRun);
         // The serial server goes away while the loop runs.
         QTimer::singleShot(300, this, [this] { sim_.Stop(); });
-        RunUntilEnded(start, touch ? t.BTNStop : main().BTNStop);
+        korvo::test::ClickUntilEnded(start, touch ? t.BTNStop : main().BTNStop);
         QCOMPARE(app_.context().access.transferState(), korvo::measure::TransferState::Failed);
 
         QVERIFY2(WaitUntil([&] { return !LinkLostMessages(sub).isEmpty(); }, 5000),

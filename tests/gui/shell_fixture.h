@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -164,6 +165,17 @@ inline QStringList LoggedRequests(const QString& logFile) {
         }
     }
     return out;
+}
+
+// Clicks a button whose callback runs a transfer and returns once the loop has ended. A click
+// on `stop` far beyond the test keeps a broken loop from hanging the run.
+inline void ClickUntilEnded(QWidget* start, QWidget* stop, int safetyMs = 20000) {
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout,
+                     [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+    safety.start(safetyMs);
+    QTest::mouseClick(start, Qt::LeftButton);
 }
 
 inline bool AnyOverlap(const QString& logFile) {

@@ -54,14 +54,8 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
             runningAfterPress = context.access.TransferRunning();
             valueAtPress = num.NDISPmmSetpoint->value();
         });
-        // A STOP long after the press keeps a broken loop from hanging the run.
-        QTimer safety;
-        safety.setSingleShot(true);
-        connect(&safety, &QTimer::timeout, this,
-                [&] { QTest::mouseClick(app_.panels().PANEL().BTNStop, Qt::LeftButton); });
-        safety.start(15000);
-        QTest::mouseClick(app_.panels().PANEL().BTNRun, Qt::LeftButton);
-        safety.stop();
+        korvo::test::ClickUntilEnded(app_.panels().PANEL().BTNRun, app_.panels().PANEL().BTNStop,
+                                     15000);
         QVERIFY(runningBefore);
         QVERIFY(!runningAfterPress);
         QCOMPARE(valueAtPress, 20.0);
@@ -126,13 +120,8 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
             QTest::mouseClick(g.display, Qt::LeftButton);
             QTest::mouseClick(up ? g.up : g.down, Qt::LeftButton);
         });
-        QTimer safety;
-        safety.setSingleShot(true);
-        connect(&safety, &QTimer::timeout, this,
-                [&] { QTest::mouseClick(app_.panels().TSDPANEL().BTNStop, Qt::LeftButton); });
-        safety.start(15000);
-        QTest::mouseClick(app_.panels().TSDPANEL().BTNRun, Qt::LeftButton);
-        safety.stop();
+        korvo::test::ClickUntilEnded(app_.panels().TSDPANEL().BTNRun,
+                                     app_.panels().TSDPANEL().BTNStop, 15000);
         QVERIFY(tappedWhileRunning);
         QVERIFY(!app_.context().access.TransferRunning());
         const double stepped = before + (up ? 0.001 : -0.001);

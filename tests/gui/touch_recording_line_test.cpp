@@ -43,15 +43,8 @@ class TouchRecordingLineTest : public QObject, public korvo::test::SimRunFixture
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void At(int ms, std::function<void()> action) { QTimer::singleShot(ms, this, action); }
 
-    // Clicks a button whose callback runs a transfer and returns once it has ended; a late
-    // STOP keeps a broken loop from hanging the run.
-    void RunUntilEnded(QPushButton* start) {
-        QTimer safetyStop;
-        safetyStop.setSingleShot(true);
-        connect(&safetyStop, &QTimer::timeout, this, [this] { Click(touch().BTNStop); });
-        safetyStop.start(20000);
-        Click(start);
-    }
+    // Clicks Run (or Video) and returns once the loop has ended.
+    void RunUntilEnded(QPushButton* start) { korvo::test::ClickUntilEnded(start, touch().BTNStop); }
 
     // On the recorder page: one-second rows, to the test's file or to none.
     void StartRecording(bool fileOutput) {

@@ -59,15 +59,8 @@ class TouchTransferTest : public QObject, public korvo::test::SimRunFixture {
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void At(int ms, std::function<void()> action) { QTimer::singleShot(ms, this, action); }
 
-    // Clicks Run (or Video) and returns once the loop has ended. A late STOP keeps a broken
-    // loop from hanging the run; it ends with this run.
-    void RunUntilEnded(QPushButton* start) {
-        QTimer safetyStop;
-        safetyStop.setSingleShot(true);
-        connect(&safetyStop, &QTimer::timeout, this, [this] { Click(touch().BTNStop); });
-        safetyStop.start(20000);
-        Click(start);
-    }
+    // Clicks Run (or Video) and returns once the loop has ended.
+    void RunUntilEnded(QPushButton* start) { korvo::test::ClickUntilEnded(start, touch().BTNStop); }
 
     QStringList requests() { return korvo::test::LoggedRequests(logFile()); }
 
