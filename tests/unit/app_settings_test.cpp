@@ -308,6 +308,7 @@ TEST_F(AppSettingsTest, OldFileWithoutTheExtraKeysLoads) {
 }
 
 struct FullScreenCase {
+    const char* name;
     const char* line; // the APPLICATION section's line, empty for a file without the key
     bool on;
 };
@@ -329,13 +330,15 @@ TEST_P(TouchFullScreenKey, OnlyOneSwitchesItOn) {
     EXPECT_EQ(load.settings.panelWidth, 800);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TouchFullScreenKey,
-                         ::testing::Values(FullScreenCase{"Touch full screen = 1\r\n", true},
-                                           FullScreenCase{"Touch full screen = 0\r\n", false},
-                                           FullScreenCase{"Touch full screen = 2\r\n", false},
-                                           FullScreenCase{"Touch full screen = yes\r\n", false},
-                                           FullScreenCase{"  Touch full screen   = 1\r\n", true},
-                                           FullScreenCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TouchFullScreenKey,
+    ::testing::Values(FullScreenCase{"One", "Touch full screen = 1\r\n", true},
+                      FullScreenCase{"Zero", "Touch full screen = 0\r\n", false},
+                      FullScreenCase{"Two", "Touch full screen = 2\r\n", false},
+                      FullScreenCase{"Word", "Touch full screen = yes\r\n", false},
+                      FullScreenCase{"Blanks", "  Touch full screen   = 1\r\n", true},
+                      FullScreenCase{"Missing", "", false}),
+    [](const ::testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; });
 
 TEST_F(AppSettingsTest, TouchFullScreenRoundTripsAndIsWrittenAfterTheOtherWindowKeys) {
     for (const bool on : {true, false}) {

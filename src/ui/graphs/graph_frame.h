@@ -6,6 +6,7 @@
 #include "ui/graphs/graph_file.h"
 #include "ui/graphs/repaint_pacer.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QMenu>
 #include <QPointer>
@@ -28,6 +29,14 @@ class GraphFrame : public QFrame {
     // A graph that keeps a history offers it as CSV beside the pictures.
     void OfferCsvExport(bool offer) { offerCsv_ = offer; }
     bool offersCsv() const { return offerCsv_; }
+
+    // Marks (cursor points, pens) drawn at this factor of their standard size: the graph
+    // scaled with its layout to a larger screen.
+    void SetDrawingScale(double scale);
+    double drawingScale() const { return drawingScale_; }
+    // Axis numbers and labels: the graph's own font where its form (or a scaled layout) gives
+    // it one, else the small standard size.
+    QFont AxisFont() const;
 
   signals:
     void exportRequested(korvo::ui::GraphFileFormat format);
@@ -57,6 +66,7 @@ class GraphFrame : public QFrame {
   private:
     bool frozen_ = false;
     bool offerCsv_ = false;
+    double drawingScale_ = 1.0;
     // The menu deletes itself when it closes; the guard forgets it then.
     QPointer<QMenu> menu_;
 };
