@@ -1,13 +1,18 @@
 #include "ui/control_style.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace korvo::ui {
@@ -91,6 +96,42 @@ QString FingerSheet(double scale) {
         .arg(Px(96, scale));
 }
 
+// A check box or radio button answers only on its box and its words; on the touch layout it
+// answers a finger anywhere on its place: the touch goes on to its box.
+class WholePlaceTouch final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove) {
+            return false;
+        }
+        auto* button = static_cast<QWidget*>(watched);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // The box stands at the left, in the middle of the height.
+        const QPoint onBox(std::max(2, button->height() / 4), button->height() / 2);
+        const QPoint at = mouse->position().toPoint();
+        if (at == onBox || !button->rect().contains(at)) {
+            return false;
+        }
+        QMouseEvent moved(type, QPointF(onBox), mouse->globalPosition(), mouse->button(),
+                          mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+        QCoreApplication::sendEvent(button, &moved);
+        return true;
+    }
+};
+
+void TouchWholePlace(QWidget* button) {
+    constexpr char kTouched[] = "korvoWholePlaceTouch";
+    if (!button->property(kTouched).toBool()) {
+        button->installEventFilter(new WholePlaceTouch(button));
+        button->setProperty(kTouched, true);
+    }
+}
+
 } // namespace
 
 void SetBackgroundColour(QWidget* control, std::uint32_t rgb) {
@@ -123,6 +164,12 @@ void RoundLamp(QWidget* lamp) {
 void StyleForFinger(QWidget* touchWindow, double scale) {
     SetStyleSheetIfChanged(touchWindow, FingerSheet(scale));
     FitDropDowns(touchWindow);
+    for (QCheckBox* box : touchWindow->findChildren<QCheckBox*>()) {
+        TouchWholePlace(box);
+    }
+    for (QRadioButton* radio : touchWindow->findChildren<QRadioButton*>()) {
+        TouchWholePlace(radio);
+    }
 }
 
 void FitDropDowns(QWidget* root) {

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionSlider>
@@ -609,6 +610,38 @@ class TouchScreenSizeTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(!fullScreen()->isChecked());
         const QStringList faults = Faults(QStringLiteral("standard size"), {});
         VerifyNoFault(faults);
+    }
+
+    // A check box or radio button answers a finger anywhere on its place: at its far end and
+    // at its top edge, away from its box and words.
+    void checkAndRadioButtonsAnswerAnywhereOnTheirPlace_data() {
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("standard size") << false;
+        QTest::newRow("filled") << true;
+    }
+    void checkAndRadioButtonsAnswerAnywhereOnTheirPlace() {
+        QFETCH(bool, filled);
+        QVERIFY(StartTouch(filled));
+        if (filled) {
+            QTRY_VERIFY(Filling());
+        }
+        Click(touch().TTOGG_Recorder);
+        Ui::TouchRecorderPanel& r = panels().TouchRecorderPanel();
+        QVERIFY(r.RBToutfile->isVisible() && r.RBToutfile->isEnabled());
+        // The recorder page dims RAM and EEP; they are looked at as if undimmed.
+        QAbstractButton* const buttons[] = {r.RBToutfile, touch().RBTEeprom, touch().RBTRam};
+        for (QAbstractButton* b : buttons) {
+            b->setEnabled(true);
+            for (const QPoint at :
+                 {QPoint(b->width() - 3, b->height() / 2), QPoint(b->width() / 2, 1)}) {
+                QSignalSpy clicked(b, &QAbstractButton::clicked);
+                QTest::mouseClick(b, Qt::LeftButton, {}, at);
+                QVERIFY2(clicked.count() == 1, qPrintable(QStringLiteral("%1 at %2,%3")
+                                                              .arg(b->objectName())
+                                                              .arg(at.x())
+                                                              .arg(at.y())));
+            }
+        }
     }
 
     void dialogsAndSmallPartsAreFingerSized_data() {
