@@ -34,7 +34,7 @@ void FitForFinger(QFileDialog& dialog, const PopupPlace& place, const QString& d
         constexpr int kPlacesShare = 4; // a quarter of the width for the places
         sidebar->setMinimumWidth(touch->width() / kPlacesShare);
     }
-    ui::FitDropDowns(&dialog);
+    ui::FitDialogForFinger(&dialog);
 }
 
 std::optional<QString> RunFileDialog(const PopupPlace& place, const FileDialogSpec& spec,
@@ -62,15 +62,23 @@ std::optional<QString> RunFileDialog(const PopupPlace& place, const FileDialogSp
 } // namespace
 
 void QtPopups::Message(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, place_().parent);
+    const PopupPlace place = place_();
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, place.parent);
     box.setObjectName(QStringLiteral("messagePopup"));
+    if (place.touch) {
+        ui::FitDialogForFinger(&box);
+    }
     box.exec();
 }
 
 bool QtPopups::AskYesNo(const QString& title, const QString& question) {
+    const PopupPlace place = place_();
     QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No,
-                    place_().parent);
+                    place.parent);
     box.setObjectName(QStringLiteral("questionPopup"));
+    if (place.touch) {
+        ui::FitDialogForFinger(&box);
+    }
     return box.exec() == QMessageBox::Yes;
 }
 

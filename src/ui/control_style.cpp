@@ -80,12 +80,14 @@ QString FingerSheet(double scale) {
                " subcontrol-position: top right; width: %6px; height: %1px; }"
                "QAbstractSpinBox[fingerArrows=\"true\"]::down-button { subcontrol-origin: border;"
                " subcontrol-position: bottom right; width: %6px; height: %1px; }"
-               "QDialog, QDialog QWidget { font-size: %7pt; }"
-               "QDialog QPushButton { min-width: %8px; min-height: %1px; }"
-               "QDialog QToolButton { min-width: %1px; min-height: %1px; }"
-               "QDialog QLineEdit, QDialog QComboBox, QDialog QAbstractSpinBox,"
-               " QDialog QCheckBox, QDialog QRadioButton { min-height: %1px; }"
-               "QDialog QAbstractItemView::item { min-height: %1px; }")
+               // A dialog opened over the touch layout (FitDialogForFinger).
+               "*[fingerDialog=\"true\"], *[fingerDialog=\"true\"] QWidget { font-size: %7pt; }"
+               "*[fingerDialog=\"true\"] QPushButton { min-width: %8px; min-height: %1px; }"
+               "*[fingerDialog=\"true\"] QToolButton { min-width: %1px; min-height: %1px; }"
+               "*[fingerDialog=\"true\"] QLineEdit, *[fingerDialog=\"true\"] QComboBox,"
+               " *[fingerDialog=\"true\"] QAbstractSpinBox, *[fingerDialog=\"true\"] QCheckBox,"
+               " *[fingerDialog=\"true\"] QRadioButton { min-height: %1px; }"
+               "*[fingerDialog=\"true\"] QAbstractItemView::item { min-height: %1px; }")
         .arg(finger)
         .arg(radio)
         .arg(groove)
@@ -170,6 +172,11 @@ void StyleForFinger(QWidget* touchWindow, double scale) {
     for (QRadioButton* radio : touchWindow->findChildren<QRadioButton*>()) {
         TouchWholePlace(radio);
     }
+}
+
+void FitDialogForFinger(QWidget* dialog) {
+    dialog->setProperty("fingerDialog", true);
+    FitDropDowns(dialog);
 }
 
 void FitDropDowns(QWidget* root) {

@@ -22,13 +22,16 @@ inline constexpr int kFingerPixels = 34;
 
 // The finger-sized look of everything below `touchWindow`, `scale` times the standard size:
 // radio and check indicators, the slider handle, the rows of a drop-down list, and in a
-// dialog opened over the touch layout (a question, a message, a file choice) every button,
-// field and list row and the letters. The controls keep their own colours. A radio button or
+// dialog opened over the touch layout through FitDialogForFinger every button, field and list
+// row and the letters. The controls keep their own colours. A radio button or
 // check box answers a touch anywhere on its place, not only on its box and words.
 void StyleForFinger(QWidget* touchWindow, double scale);
+// A dialog opened over the touch layout (a question, a message, a file choice, the publish
+// settings) takes the finger-sized look of the sheet, before it is shown. Dialogs that size
+// themselves for the touch layout leave it out.
+void FitDialogForFinger(QWidget* dialog);
 // The drop-down lists below `root` take their rows' size from that sheet and their letters
-// from their box; StyleForFinger does this for what exists, a dialog made later over the touch
-// layout calls it for its own.
+// from their box.
 void FitDropDowns(QWidget* root);
 
 } // namespace korvo::ui

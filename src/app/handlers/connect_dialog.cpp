@@ -355,7 +355,7 @@ void CC_CBTNPublish(AppContext& context, int event) {
     if (dialog == nullptr) {
         dialog = new ui::PublishDialog(page);
         if (context.state.touchMode) {
-            ui::FitDropDowns(dialog);
+            ui::FitDialogForFinger(dialog);
         }
         QObject::connect(dialog, &QDialog::accepted, page, [&context, dialog] {
             context.state.publish = dialog->Choice();
