@@ -93,6 +93,8 @@ struct AppState {
     measure::VideoFrame video;
 
     bool touchMode = false;
+    // The touch layout fills the screen, scaled from its standard size.
+    bool touchFullScreen = false;
     bool videoRequested = false;
     bool zoom = false;
     params::ParameterSource parameterSource = params::ParameterSource::Ram;

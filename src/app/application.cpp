@@ -25,6 +25,7 @@
 #include "app/handlers/touch_navigation.h"
 #include "app/handlers/touch_numeric_entry.h"
 #include "app/handlers/touch_recorder.h"
+#include "app/handlers/touch_window_size.h"
 #include "app/handlers/transfer_loops.h"
 #include "app/handlers/window_pushes.h"
 #include "app/settings_store.h"
@@ -69,7 +70,10 @@ bool Application::Load() {
     }
     CreateStatisticsPages(panels_, statistics_);
     if (popups_ == nullptr) {
-        ownPopups_ = std::make_unique<QtPopups>(panels_.Widget(ui::PanelId::PANEL));
+        ownPopups_ = std::make_unique<QtPopups>([this] {
+            return state_.touchMode ? PopupPlace{panels_.Widget(ui::PanelId::TSDPANEL), true}
+                                    : PopupPlace{panels_.Widget(ui::PanelId::PANEL), false};
+        });
         popups_ = ownPopups_.get();
     }
     context_ = std::make_unique<AppContext>(AppContext{
@@ -112,6 +116,7 @@ void Application::BindHandlers() {
     BindCalibPage(c);
     BindTouchNumericEntry(c);
     BindTouchCalibPage(c);
+    BindTouchWindowSize(c);
     BindWindowPushes(c);
     BindGraphTools(c);
     BindStatisticsPages(c);
@@ -190,6 +195,7 @@ void Application::ShowLayout(bool ready) {
         panels_.Widget(ui::PanelId::TSDPANEL)->show();
         panels_.Widget(ui::PanelId::TSDPANEL)->raise();
         panels_.Widget(ui::PanelId::TouchNumPanel)->show();
+        FitTouchWindow(*context_);
         if (ready) {
             t.TTOGG_Num->setChecked(true);
             main->activateWindow();
@@ -239,9 +245,12 @@ void Application::CC_PANEL(int event) {
         }
         break;
     }
+    case ui::kEventSize:
+        // The touch layout filling the window follows its size. A size change redraws the
+        // strip chart with all seven traces; the chart does that itself when it is resized.
+        ScaleTouchLayout(*context_);
+        break;
     default:
-        // A size change redraws the strip chart with all seven traces; the chart does that
-        // itself when it is resized.
         break;
     }
 }

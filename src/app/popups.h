@@ -2,6 +2,7 @@
 // The modal questions and messages of the program, behind one interface so that tests can
 // answer them without a person at the screen.
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -28,17 +29,25 @@ class Popups {
     virtual std::optional<QString> ChooseLoadFile(const FileDialogSpec& spec) = 0;
 };
 
-// Qt message boxes and (non-native) file dialogs over the given window.
+// Where a popup opens: over the layout in use, and whether that is the touch layout.
+struct PopupPlace {
+    QWidget* parent = nullptr;
+    bool touch = false;
+};
+
+// Qt message boxes and (non-native) file dialogs over the layout in use. Over the touch layout
+// they open as its children, so they take its finger-sized look, and a file dialog covers the
+// touch window with the starting folder first among its places.
 class QtPopups final : public Popups {
   public:
-    explicit QtPopups(QWidget* parent) : parent_(parent) {}
+    explicit QtPopups(std::function<PopupPlace()> place) : place_(std::move(place)) {}
     void Message(const QString& title, const QString& text) override;
     bool AskYesNo(const QString& title, const QString& question) override;
     std::optional<QString> ChooseSaveFile(const FileDialogSpec& spec) override;
     std::optional<QString> ChooseLoadFile(const FileDialogSpec& spec) override;
 
   private:
-    QWidget* parent_;
+    std::function<PopupPlace()> place_;
 };
 
 } // namespace korvo::app

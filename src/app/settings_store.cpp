@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QWidget>
@@ -93,6 +94,8 @@ bool LoadSettings(AppContext& context) {
     state.linkSettings.tcpPort = s.tcpPort;
     state.serialDevice = s.serialDevice;
     state.serviceCode = s.serviceCode;
+    state.touchFullScreen = s.touchFullScreen;
+    context.panels.TouchConnectPanel().TTOGG_FullScreen->setChecked(s.touchFullScreen);
     // The file names the keyboard in use, so an operator who needs another one finds the key.
     state.keyboardProgram =
         s.keyboardProgram.empty()
@@ -152,8 +155,10 @@ bool SaveSettings(AppContext& context) {
     state.linkSettings.baudIndex = static_cast<std::uint16_t>(baud->currentIndex());
 
     const QWidget* main = p.Widget(ui::PanelId::PANEL);
-    // A maximised window is stored maximised; its place for later is the normal geometry.
-    const QRect g = main->isMaximized() ? main->normalGeometry() : main->geometry();
+    // A maximised window is stored maximised; its place for later is the normal geometry. The
+    // touch layout filling the screen is no place of the main window either.
+    const QRect g =
+        main->isMaximized() || main->isFullScreen() ? main->normalGeometry() : main->geometry();
     params::AppSettings s;
     s.commType = state.linkSettings.commType;
     s.comPort = state.linkSettings.comPort;
@@ -170,6 +175,7 @@ bool SaveSettings(AppContext& context) {
     s.panelHeight = g.height();
     s.serviceCode = state.serviceCode;
     s.keyboardProgram = state.keyboardProgram;
+    s.touchFullScreen = state.touchFullScreen;
     s.publishEnabled = state.publish.enabled;
     s.publishBroker = state.publish.broker;
     s.publishTopic = state.publish.topic;

@@ -85,6 +85,9 @@ void TakeApplication(const IniDocument& doc, SettingsLoad& load) {
         s.serviceCode = *code;
     }
     TakeText(doc, kApplication, "KEYBOARD PROGRAM", s.keyboardProgram);
+    if (const auto full = AnyInt(doc, kApplication, "Touch full screen")) {
+        s.touchFullScreen = *full == 1;
+    }
 }
 
 void TakePublish(const IniDocument& doc, AppSettings& s) {
@@ -165,6 +168,7 @@ IniDocument SettingsDocument(const AppSettings& s) {
     doc.PutInt(kApplication, "Panel height", s.panelHeight);
     doc.PutInt(kApplication, "SERVICE CODE", s.serviceCode);
     doc.PutString(kApplication, "KEYBOARD PROGRAM", s.keyboardProgram);
+    doc.PutInt(kApplication, "Touch full screen", s.touchFullScreen ? 1 : 0);
     doc.PutInt(kPublish, "ENABLED", s.publishEnabled ? 1 : 0);
     doc.PutString(kPublish, "BROKER", s.publishBroker);
     doc.PutString(kPublish, "TOPIC", s.publishTopic);

@@ -42,6 +42,10 @@ struct AppSettings {
     // missing in an older file): the platform's default keyboard.
     std::string keyboardProgram;
 
+    // The touch layout fills the screen it runs on, scaled from its standard size. Off (0, or
+    // missing in an older file): the touch layout keeps its standard size.
+    bool touchFullScreen = false;
+
     // Publishing the measurements to the plant's MQTT broker; off unless switched on. Older
     // files without the section load with these values.
     bool publishEnabled = false;
@@ -102,8 +106,8 @@ bool BackUpSettingsFile(const std::filesystem::path& path);
 // CONNECTION: "COMM TYPE", "RS232 PORT", "RS232 BAUDRATE", "IP ADDRESS", "PORT NUMBER",
 // "SERIAL DEVICE"; APPLICATION: "Panel max", "Panel touchscreen", "Zoom button-state",
 // "Panel pos. x", "Panel pos. y", "Panel width " (with its trailing blank), "Panel height",
-// "SERVICE CODE", "KEYBOARD PROGRAM"; Publish: "ENABLED", "BROKER", "TOPIC", "QOS". False, with the
-// old file whole, when the file cannot be written.
+// "SERVICE CODE", "KEYBOARD PROGRAM", "Touch full screen"; Publish: "ENABLED", "BROKER", "TOPIC",
+// "QOS". False, with the old file whole, when the file cannot be written.
 bool SaveSettings(const std::filesystem::path& path, const AppSettings& settings);
 
 IniDocument SettingsDocument(const AppSettings& settings);

@@ -100,7 +100,9 @@ class EventRelay : public QObject {
             }
             break;
         case QEvent::Resize:
-            if (watched == control_) {
+            // A window's size; a control resized with its scaled layout while it is worked
+            // tells its handler nothing.
+            if (watched == control_ && control_->isWindow()) {
                 Emit(kEventSize);
             }
             break;

@@ -29,10 +29,10 @@ using Handler = std::function<void(int event)>;
 // A read-only spin box (a value display) is pressed like a button: press -> 3 from the mouse, a
 // touch, Space or Enter (after their 7) or the accessibility layer's press action.
 // Sliders: press -> 3, user move -> 2, release -> 1. Any widget: right click -> 5, right double
-// click -> 6, key press -> 7, close -> 11, resize -> 12. Programmatic value changes raise nothing,
-// as writing a control from code must not re-enter its handler. A panel (property "korvoPanel", set
-// by PanelSet) sees only the clicks its controls leave unhandled; a control's right click stays
-// with the control.
+// click -> 6, key press -> 7, close -> 11; a window: resize -> 12. Programmatic value changes raise
+// nothing, as writing a control from code must not re-enter its handler. A panel (property
+// "korvoPanel", set by PanelSet) sees only the clicks its controls leave unhandled; a control's
+// right click stays with the control.
 void Bind(QWidget* control, Handler handler);
 
 bool IsBound(const QWidget* control);

@@ -41,6 +41,7 @@ AppSettings Sample() {
     s.panelWidth = 1024;
     s.panelHeight = 768;
     s.keyboardProgram = "onboard --layout Compact";
+    s.touchFullScreen = true;
     s.publishEnabled = true;
     s.publishBroker = "broker.plant:1883";
     s.publishTopic = "line4/korvo";
@@ -68,6 +69,7 @@ TEST_F(AppSettingsTest, FileTextIsByteExactWithTheExtraKeysAfterTheStandardOnes)
                              "Panel height = 768\r\n"
                              "SERVICE CODE = 6284\r\n"
                              "KEYBOARD PROGRAM = onboard --layout Compact\r\n"
+                             "Touch full screen = 1\r\n"
                              "\r\n"
                              "[Publish]\r\n"
                              "ENABLED = 1\r\n"
@@ -300,8 +302,56 @@ TEST_F(AppSettingsTest, OldFileWithoutTheExtraKeysLoads) {
     EXPECT_EQ(load.settings.serialDevice, "");
     EXPECT_EQ(load.settings.serviceCode, kDefaultServiceCode);
     EXPECT_EQ(load.settings.keyboardProgram, "");
+    EXPECT_FALSE(load.settings.touchFullScreen);
     EXPECT_FALSE(load.settings.publishEnabled);
     EXPECT_EQ(load.settings.publishTopic, "korvo");
+}
+
+struct FullScreenCase {
+    const char* name;
+    const char* line; // the APPLICATION section's line, empty for a file without the key
+    bool on;
+};
+
+class TouchFullScreenKey : public AppSettingsTest,
+                           public ::testing::WithParamInterface<FullScreenCase> {};
+
+// Only 1 fills the screen; anything else, or no key at all, keeps the standard size, and the
+// rest of the section reads as it did without the key.
+TEST_P(TouchFullScreenKey, OnlyOneSwitchesItOn) {
+    const SettingsLoad load =
+        LoadText(std::string("[APPLICATION]\r\nPanel touchscreen = 1\r\n") + GetParam().line +
+                 "Panel max = 0\r\nPanel width = 800\r\nPanel height = 600\r\n");
+    ASSERT_TRUE(load.read());
+    EXPECT_TRUE(load.skipped.empty());
+    EXPECT_EQ(load.settings.touchFullScreen, GetParam().on);
+    EXPECT_TRUE(load.hasTouchMode && load.settings.touchMode);
+    EXPECT_TRUE(load.RestoreSize());
+    EXPECT_EQ(load.settings.panelWidth, 800);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TouchFullScreenKey,
+    ::testing::Values(FullScreenCase{"One", "Touch full screen = 1\r\n", true},
+                      FullScreenCase{"Zero", "Touch full screen = 0\r\n", false},
+                      FullScreenCase{"Two", "Touch full screen = 2\r\n", false},
+                      FullScreenCase{"Word", "Touch full screen = yes\r\n", false},
+                      FullScreenCase{"Blanks", "  Touch full screen   = 1\r\n", true},
+                      FullScreenCase{"Missing", "", false}),
+    [](const ::testing::TestParamInfo<FullScreenCase>& info) { return info.param.name; });
+
+TEST_F(AppSettingsTest, TouchFullScreenRoundTripsAndIsWrittenAfterTheOtherWindowKeys) {
+    for (const bool on : {true, false}) {
+        AppSettings s = Sample();
+        s.touchFullScreen = on;
+        ASSERT_TRUE(SaveSettings(file, s));
+        const std::string text = ReadAll(file);
+        const std::string line = std::string("Touch full screen = ") + (on ? "1" : "0") + "\r\n";
+        ASSERT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_LT(text.find("Panel height = "), text.find(line));
+        EXPECT_LT(text.find(line), text.find("[Publish]"));
+        EXPECT_EQ(LoadSettings(file).settings, s);
+    }
 }
 
 TEST_F(AppSettingsTest, PublishKeysOutOfRangeAreIgnoredKeyByKey) {

@@ -9,6 +9,7 @@
 #include "app/settings_store.h"
 #include "link/commands.h"
 #include "link/link_settings.h"
+#include "ui/control_style.h"
 #include "ui/event_adapter.h"
 #include "ui/publish_dialog.h"
 #include "ui_ConnectPanel.h"
@@ -357,6 +358,9 @@ void CC_CBTNPublish(AppContext& context, int event) {
     auto* dialog = page->findChild<ui::PublishDialog*>();
     if (dialog == nullptr) {
         dialog = new ui::PublishDialog(page);
+        if (context.state.touchMode) {
+            ui::FitDialogForFinger(dialog);
+        }
         QObject::connect(dialog, &QDialog::accepted, page, [&context, dialog] {
             context.state.publish = dialog->Choice();
             if (!SaveSettings(context)) {

@@ -7,6 +7,7 @@
 #include "app/handlers/touch_colours.h"
 #include "app/handlers/touch_keyboard.h"
 #include "app/handlers/touch_lamps.h"
+#include "app/handlers/touch_window_size.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
 #include "ui/statistics_page.h"
@@ -202,6 +203,7 @@ void CC_TOGGBTNtouchpanel(AppContext& context, int event) {
         ShowIdle(context);
         touch->hide();
     }
+    FitTouchWindow(context);
 }
 
 void CC_BTNexittouch(AppContext& context, int event) {
@@ -229,6 +231,7 @@ void CC_BTNexittouch(AppContext& context, int event) {
                        PanelId::TouchRecorderPanel, PanelId::TouchNumPanel, PanelId::TSDPANEL}) {
         context.panels.Widget(id)->hide();
     }
+    FitTouchWindow(context);
 }
 
 void CC_TTOGG_Para0(AppContext& context, int event) {

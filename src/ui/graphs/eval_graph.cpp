@@ -15,23 +15,25 @@ using measure::PlotRect;
 constexpr QRgb kPlotBase = 0xFFFFFFFF;
 constexpr QRgb kEdgeCursor = 0xFF000000;
 constexpr QRgb kTeachCursor = 0xFF0000C0;
-constexpr double kMarkerSize = 4.0;
+constexpr double kStandardMarkerSize = 4.0;
 
 PlotArea AreaOf(const QRect& contents, double xMin, double xMax) {
     return PlotArea(QRectF(contents), {xMin, xMax},
                     {measure::kEvalGraphYMin, measure::kEvalGraphYMax});
 }
 
-// A cursor is a vertical hair over the whole height with its point marked.
-void DrawCursor(QPainter& painter, const PlotArea& area, PlotPoint p, QColor colour, bool marked) {
+// A cursor is a vertical hair over the whole height with its point marked; both grow with the
+// graph on a larger screen.
+void DrawCursor(QPainter& painter, const PlotArea& area, PlotPoint p, QColor colour, bool marked,
+                double scale) {
     const QPointF at = area.Map(p);
-    painter.setPen(QPen(colour, 1.0, marked ? Qt::SolidLine : Qt::DotLine));
+    const double marker = kStandardMarkerSize * scale;
+    painter.setPen(QPen(colour, scale, marked ? Qt::SolidLine : Qt::DotLine));
     painter.drawLine(QPointF(at.x(), area.rect().top()), QPointF(at.x(), area.rect().bottom()));
     if (marked) {
         painter.setBrush(colour);
-        painter.drawPolygon(
-            QPolygonF({at + QPointF(0, -kMarkerSize), at + QPointF(kMarkerSize, 0),
-                       at + QPointF(0, kMarkerSize), at + QPointF(-kMarkerSize, 0)}));
+        painter.drawPolygon(QPolygonF({at + QPointF(0, -marker), at + QPointF(marker, 0),
+                                       at + QPointF(0, marker), at + QPointF(-marker, 0)}));
     }
 }
 
@@ -143,11 +145,12 @@ void EvalGraph::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (const auto& cursor : {c.cursor1, c.cursor2}) {
         if (cursor) {
-            DrawCursor(painter, area, *cursor, QColor::fromRgba(kEdgeCursor), true);
+            DrawCursor(painter, area, *cursor, QColor::fromRgba(kEdgeCursor), true, drawingScale());
         }
     }
     if (c.teach) {
-        DrawCursor(painter, area, *c.teach, QColor::fromRgba(kTeachCursor), c.teachShown);
+        DrawCursor(painter, area, *c.teach, QColor::fromRgba(kTeachCursor), c.teachShown,
+                   drawingScale());
     }
     painter.setClipping(false);
     DrawOverlay(painter);

@@ -52,6 +52,22 @@ void GraphFrame::OpenExportMenu(QPoint at) {
     menu_->popup(mapToGlobal(at));
 }
 
+void GraphFrame::SetDrawingScale(double scale) {
+    if (scale != drawingScale_) {
+        drawingScale_ = scale;
+        update();
+    }
+}
+
+QFont GraphFrame::AxisFont() const {
+    constexpr double kStandardAxisPoints = 7.0;
+    QFont axis = font();
+    if (!testAttribute(Qt::WA_SetFont)) {
+        axis.setPointSizeF(kStandardAxisPoints);
+    }
+    return axis;
+}
+
 void GraphFrame::ContentChanged() {
     RefreshDescription();
     repaint_.Request();

@@ -6,6 +6,7 @@
 #include "ui/graphs/graph_file.h"
 #include "ui/graphs/repaint_pacer.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QMenu>
 #include <QPointer>
@@ -31,6 +32,14 @@ class GraphFrame : public QFrame {
     // What the graph's marks stand for, in an operator's words: the description tells it after
     // what the graph shows now.
     void SetMeaning(const QString& meaning);
+
+    // Marks (cursor points, pens) drawn at this factor of their standard size: the graph
+    // scaled with its layout to a larger screen.
+    void SetDrawingScale(double scale);
+    double drawingScale() const { return drawingScale_; }
+    // Axis numbers and labels: the graph's own font where its form (or a scaled layout) gives
+    // it one, else the small standard size.
+    QFont AxisFont() const;
 
   signals:
     void exportRequested(korvo::ui::GraphFileFormat format);
@@ -60,7 +69,11 @@ class GraphFrame : public QFrame {
   private:
     bool frozen_ = false;
     bool offerCsv_ = false;
+<<<<<<< HEAD
     QString meaning_;
+=======
+    double drawingScale_ = 1.0;
+>>>>>>> t21-size
     // The menu deletes itself when it closes; the guard forgets it then.
     QPointer<QMenu> menu_;
 };

@@ -78,9 +78,7 @@ QString StripChart::ContentWords() const {
 }
 
 QFont StripChart::SmallFont() const {
-    QFont small = font();
-    small.setPointSizeF(7.0);
-    return small;
+    return AxisFont();
 }
 
 PlotArea StripChart::Area() const {

@@ -88,9 +88,7 @@ measure::VideoPlot VideoGraph::PlotWithReference() const {
 }
 
 QFont VideoGraph::SmallFont() const {
-    QFont small = font();
-    small.setPointSizeF(7.0);
-    return small;
+    return AxisFont();
 }
 
 PlotArea VideoGraph::Area() const {
