@@ -69,11 +69,8 @@ class GraphFrame : public QFrame {
   private:
     bool frozen_ = false;
     bool offerCsv_ = false;
-<<<<<<< HEAD
     QString meaning_;
-=======
     double drawingScale_ = 1.0;
->>>>>>> t21-size
     // The menu deletes itself when it closes; the guard forgets it then.
     QPointer<QMenu> menu_;
 };
