@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <algorithm>
@@ -176,6 +177,14 @@ void StyleForFinger(QWidget* touchWindow, double scale) {
 
 void FitDialogForFinger(QWidget* dialog) {
     dialog->setProperty("fingerDialog", true);
+    // A dialog polishes its parts while it is built, before the mark exists; a property
+    // selector is only seen by parts polished again after it is set.
+    QList<QWidget*> parts = dialog->findChildren<QWidget*>();
+    parts.prepend(dialog);
+    for (QWidget* part : parts) {
+        part->style()->unpolish(part);
+        part->style()->polish(part);
+    }
     FitDropDowns(dialog);
 }
 
