@@ -8,7 +8,12 @@
 
 #include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <chrono>
 #include <optional>
 
 namespace korvo::app {
@@ -27,6 +32,21 @@ void ApplyScale(QWidget* touch, ui::DesignScale scale, std::optional<QPoint> at)
     ui::StyleForFinger(touch, scale.Text());
 }
 
+// A window manager that takes the request has resized the window by now; one that refuses it
+// has taken the state back. Only where nobody answered does the window take the screen itself,
+// on its handle, as a widget's own geometry call would drop the state again.
+constexpr std::chrono::milliseconds kWindowManagerGrace{400};
+
+void GiveScreenIfNobodyDid(QWidget* main) {
+    const QScreen* screen = main->screen();
+    QWindow* window = main->windowHandle();
+    if (!main->isFullScreen() || screen == nullptr || window == nullptr ||
+        main->geometry() == screen->geometry()) {
+        return;
+    }
+    window->setGeometry(screen->geometry());
+}
+
 } // namespace
 
 void CC_TTOGG_FullScreen(AppContext& context, int event) {
@@ -41,11 +61,19 @@ void CC_TTOGG_FullScreen(AppContext& context, int event) {
 void FitTouchWindow(AppContext& context) {
     QWidget* main = context.panels.Widget(PanelId::PANEL);
     // The full-screen flag is added to the window's state and taken off again, so that a
-    // maximised desktop window is maximised again when the touch layout is left.
+    // maximised desktop window is maximised again when the touch layout is left. A line PC's kiosk
+    // session may run without a window manager, and then nobody honours the full-screen request:
+    // the window is given the screen, and its own place back, here.
     if (FillsScreen(context.state) && !main->isFullScreen()) {
         main->setWindowState(main->windowState() | Qt::WindowFullScreen);
+        QTimer::singleShot(kWindowManagerGrace, main, [main] { GiveScreenIfNobodyDid(main); });
     } else if (!FillsScreen(context.state) && main->isFullScreen()) {
+        const QRect normal = main->normalGeometry();
         main->setWindowState(main->windowState() & ~Qt::WindowFullScreen);
+        // A geometry call takes a maximised state back, so a maximised window is left to it.
+        if (normal.isValid() && !main->isMaximized()) {
+            main->setGeometry(normal);
+        }
     }
     ScaleTouchLayout(context);
 }
