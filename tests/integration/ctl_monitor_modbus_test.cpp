@@ -11,7 +11,14 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace korvo::testing {
 namespace {
@@ -45,6 +52,45 @@ class MonitorModbusTest : public CtlSimFixture {
             ModbusOnce(port, ModbusTable::Input, static_cast<int>(address), 1);
         return reply.registers.size() == 1 ? reply.registers[0] : 0xDEAD;
     }
+};
+
+// Asks for the whole block again and again and never reads an answer, with a small receive
+// buffer so that the answers back up soon. A plain socket: it sees the server's reset on its
+// next send, which a Qt socket with nothing left to write would not look for.
+class NeverReadingClient {
+  public:
+    ~NeverReadingClient() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool Connect(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+               ::fcntl(fd_, F_SETFL, O_NONBLOCK) == 0;
+    }
+    // False once the server has closed the connection.
+    bool AskMore() {
+        static constexpr unsigned char kRead[] = {0, 1, 0, 0, 0, 6, 1, 4, 0, 0, 0, 0x41};
+        for (int i = 0; i < 1000; ++i) {
+            const ssize_t n = ::send(fd_, kRead, sizeof kRead, MSG_NOSIGNAL);
+            if (n < 0) {
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+            }
+        }
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, 10);
+        return (p.revents & (POLLERR | POLLHUP)) == 0;
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 std::int32_t Micrometres(const QJsonValue& mm) {
@@ -213,20 +259,15 @@ TEST_F(MonitorModbusTest, StalledHalfFramedAndGarbageClientsHoldUpNeitherMeasuri
     QTcpSocket silent;
     QTcpSocket halfFrame;
     QTcpSocket garbage;
-    QTcpSocket neverReads;
-    ASSERT_TRUE(connect(silent) && connect(halfFrame) && connect(garbage) && connect(neverReads));
+    ASSERT_TRUE(connect(silent) && connect(halfFrame) && connect(garbage));
+    NeverReadingClient neverReads;
+    ASSERT_TRUE(neverReads.Connect(port));
     halfFrame.write(QByteArray::fromHex("0001000000"));
     garbage.write("GET / HTTP/1.0\r\n\r\n");
-    // Reads of the whole block, asked far faster than they are taken off the socket.
-    const QByteArray read = QByteArray::fromHex("000100000006010400000041");
-    QByteArray flood;
-    for (int i = 0; i < 200000; ++i) {
-        flood += read;
-    }
-    neverReads.write(flood);
     for (QTcpSocket* s : {&halfFrame, &garbage}) {
         s->waitForBytesWritten(1000);
     }
+    neverReads.AskMore();
 
     const int linesBefore = static_cast<int>(ctl.OutLines().size());
     const ModbusReply reply = ModbusOnce(port, ModbusTable::Input, 0, 10);
@@ -239,10 +280,7 @@ TEST_F(MonitorModbusTest, StalledHalfFramedAndGarbageClientsHoldUpNeitherMeasuri
                 garbage.waitForDisconnected(5000));
     EXPECT_TRUE(halfFrame.state() == QAbstractSocket::UnconnectedState ||
                 halfFrame.waitForDisconnected(15000));
-    EXPECT_TRUE(WaitUntil([&] {
-        neverReads.waitForBytesWritten(10);
-        return neverReads.state() == QAbstractSocket::UnconnectedState;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return !neverReads.AskMore(); }));
     EXPECT_EQ(silent.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(ModbusOnce(port, ModbusTable::Holding, 0, 10).registers.size(), 10U);
     ctl.Signal(SIGTERM);
