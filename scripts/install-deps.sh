@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-svg-dev
           cmake ninja-build g++ libgtest-dev xvfb xauth socat imagemagick fonts-dejavu-core
           clang libclang-rt-14-dev libmosquitto-dev mosquitto mosquitto-clients
+          libmodbus-dev mbpoll
           lintian desktop-file-utils dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do

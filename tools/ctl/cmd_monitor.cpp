@@ -1,6 +1,7 @@
 // monitor: the unattended measurement stream, to stdout and to an MQTT broker.
 #include "ctl_commands.h"
 #include "monitor_run.h"
+#include "plant/listen_address.h"
 #include "plant/plant_messages.h"
 
 namespace korvo::ctl {
@@ -71,9 +72,9 @@ std::optional<UsageError> ParseMqtt(const CommandArgs& parsed, MonitorRequest& r
 Prepared PrepareMonitor(std::span<const std::string> args) {
     // No --password: a password on the command line is in every process listing.
     static constexpr OptionSpec kOptions[] = {
-        {"--interval"},        {"--count"},  {"--mqtt"}, {"--topic"},         {"--qos"},
-        {"--client-id"},       {"--cafile"}, {"--user"}, {"--password-file"}, {"--queue"},
-        {"--no-stdout", false}};
+        {"--interval"},         {"--count"},  {"--mqtt"}, {"--topic"},         {"--qos"},
+        {"--client-id"},        {"--cafile"}, {"--user"}, {"--password-file"}, {"--queue"},
+        {"--no-stdout", false}, {"--modbus"}};
     CommandArgs parsed;
     if (auto error = ParseCommandArgs(args, kOptions, 0, 0, parsed)) {
         return Prepared{{}, error};
@@ -96,8 +97,14 @@ Prepared PrepareMonitor(std::span<const std::string> args) {
     if (auto error = ParseMqtt(parsed, request)) {
         return Prepared{{}, error};
     }
+    if (const std::string* modbus = parsed.Value("--modbus")) {
+        request.modbus = plant::ParseListenAddress(*modbus);
+        if (!request.modbus) {
+            return Refuse("--modbus needs [HOST:]PORT with a port of 0 to 65535: " + *modbus);
+        }
+    }
     request.toStdout = !parsed.Has("--no-stdout");
-    if (!request.toStdout && !request.mqtt) {
+    if (!request.toStdout && !request.mqtt && !request.modbus) {
         return Refuse("--no-stdout needs --mqtt: the measurements would go nowhere");
     }
     // Opened by the run, so that the first line already has the journal's form.

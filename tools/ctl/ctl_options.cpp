@@ -35,6 +35,7 @@ constexpr std::string_view kUsage =
   monitor [--interval MS] [--count N] [--no-stdout]
           [--mqtt HOST:PORT --topic PREFIX [--qos 0|1] [--queue N] [--client-id ID]
            [--cafile FILE] [--user NAME [--password-file FILE]]]
+          [--modbus [HOST:]PORT]
                                           one JSON line per measurement every MS ms
                                           (default 100; 0: as fast as the line answers)
                                           until SIGTERM/SIGINT or N measurements; a lost
@@ -48,6 +49,9 @@ constexpr std::string_view kUsage =
                                           1000). The password comes from the file or from
                                           KORVO_MQTT_PASSWORD. stderr lines carry journal
                                           priority prefixes (<3> error, <6> info).
+                                          --modbus serves the values as Modbus TCP
+                                          registers on PORT (0: a free one) of HOST,
+                                          without HOST of 127.0.0.1.
 Link: --com N (1 to 256; default 1), --device PATH (serial device, e.g. a pty),
       --tcp HOST:PORT (serial-to-Ethernet server); --baud INDEX 0 to 4 = 9600, 19200,
       38400, 57600, 115200 (default 4).

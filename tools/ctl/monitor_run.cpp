@@ -6,10 +6,12 @@
 #include "params/bounded_file_read.h"
 #include "plant/device_identity.h"
 #include "plant/measurement_record.h"
+#include "plant/modbus_feed.h"
 #include "plant/plant_messages.h"
 #include "plant/reconnect_backoff.h"
 #include "plant/record_sink.h"
 #include "platform/event_wait.h"
+#include "platform/modbus_server.h"
 #include "stop_signal.h"
 
 #include <QDateTime>
@@ -58,14 +60,21 @@ class MonitorOutput final : public plant::RecordSink {
         if (publisher) {
             publisher->PublishMeasurement(json);
         }
+        if (modbus) {
+            modbus->Measurement(record);
+        }
     }
     void Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) override {
         if (publisher) {
             publisher->PublishEvent(plant::LinkEventJson(timeMs, event, message));
         }
+        if (modbus) {
+            modbus->Event(timeMs, event, message);
+        }
     }
 
     std::unique_ptr<MqttPublisher> publisher;
+    plant::ModbusFeed* modbus = nullptr;
 
   private:
     bool toStdout_;
@@ -86,6 +95,7 @@ class Monitor {
 
   private:
     bool StartPublishing();
+    bool StartModbus();
     device::DeviceCheckResult CheckDevice();
     void StartEvaluation();
     bool WaitUnlessStopped(std::int64_t ms);
@@ -99,6 +109,9 @@ class Monitor {
     StopSignal stop_;
     plant::DeviceIdentity identity_;
     MonitorOutput output_;
+    plant::ModbusBoard board_;
+    plant::ModbusFeed feed_{board_};
+    platform::ModbusServer modbus_{board_};
     measure::EvalContext eval_;
     cycle::MeasurementCycle cycle_;
     std::int64_t measured_ = 0;
@@ -127,6 +140,7 @@ void Monitor::StartEvaluation() {
     eval_ = measure::EvalContext{};
     measure::UpdateEvalRange(eval_, mode, s_.masterRecord, s_.slaveRecord);
     measure::UpdateLimits(eval_, mode, s_.frame, 0, s_.masterRecord, s_.slaveRecord);
+    feed_.DeviceChecked(identity_, mode);
 }
 
 void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
@@ -214,10 +228,34 @@ bool Monitor::StartPublishing() {
     return true;
 }
 
+// Before the link opens, so that a PLC sees "not yet connected" rather than no server, and a
+// port that cannot be had ends the run before anything else starts.
+bool Monitor::StartModbus() {
+    if (!request_.modbus) {
+        return true;
+    }
+    std::string error;
+    if (!modbus_.Start(request_.modbus->host, request_.modbus->port, error)) {
+        s_.NoteError(error);
+        return false;
+    }
+    output_.modbus = &feed_;
+    s_.Note("serving Modbus TCP on " + request_.modbus->host + ":" +
+            std::to_string(modbus_.Port()));
+    return true;
+}
+
 int Monitor::End(int exitCode) {
     if (output_.publisher) {
         output_.publisher->Finish();
         s_.Note("mqtt: " + plant::PublishCountsText(output_.publisher->Counts()));
+    }
+    if (modbus_.Running()) {
+        const platform::ModbusServerCounts counts = modbus_.Counts();
+        modbus_.Stop();
+        s_.Note("modbus: requests=" + std::to_string(counts.requests) +
+                " exceptions=" + std::to_string(counts.exceptions) +
+                " connections=" + std::to_string(counts.connections));
     }
     s_.Note("measurements=" + std::to_string(measured_) +
             " reconnects=" + std::to_string(reconnects_));
@@ -231,6 +269,10 @@ int Monitor::End(int exitCode) {
 
 int Monitor::Run() {
     s_.UseJournalLines(std::string(kJournalTag));
+    if (!StartModbus()) {
+        s_.Status().Set("Modbus server could not start - monitor stopped!");
+        return kExitFailed;
+    }
     if (!s_.Open()) {
         s_.NoteError("the link cannot be opened: " + s_.Status().str());
         return kExitFailed;

@@ -2,6 +2,7 @@
 // korvo-ctl monitor: the unattended measurement stream of one sensor pair, for a service
 // manager. It survives a lost link by reconnecting, but only to the pair it first saw.
 #include "ctl_session.h"
+#include "plant/host_port.h"
 #include "platform/mqtt_publisher.h"
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct MonitorRequest {
     std::int64_t count = 0;        // measurements before a clean end; 0: until stopped
     bool toStdout = true;
     std::optional<MqttSettings> mqtt;
-    std::string passwordFile; // read at the start; else KORVO_MQTT_PASSWORD
+    std::string passwordFile;              // read at the start; else KORVO_MQTT_PASSWORD
+    std::optional<plant::HostPort> modbus; // where the Modbus TCP server listens
 };
 
 int RunMonitor(Session& session, const MonitorRequest& request);
