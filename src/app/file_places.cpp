@@ -1,5 +1,6 @@
 #include "app/file_places.h"
 
+#include "app/install_places.h"
 #include "params/app_settings.h"
 
 #include <QDir>
@@ -27,12 +28,18 @@ params::FileFolders LookUpFileFolders(const QString& programDir) {
     params::FolderFacts facts;
     facts.programDir = ToPath(programDir);
     facts.programDirWritable = params::FolderWritable(facts.programDir);
+    facts.programDirIsSystem = params::IsSystemProgramDir(facts.programDir, kInstallBinDir);
     facts.settingsBesideExists = QFileInfo::exists(QDir(programDir).filePath(name));
     facts.userSettingsExists = QFileInfo::exists(QDir(configDir).filePath(name));
     facts.userConfigDir = ToPath(configDir);
     facts.userDocumentsDir =
         ToPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    return params::ChooseFileFolders(facts);
+    params::FileFolders folders = params::ChooseFileFolders(facts);
+    if (folders.documentsDir == facts.userDocumentsDir) {
+        folders.documentsDir =
+            params::UsableDocumentsDir(folders.documentsDir, ToPath(QDir::homePath()));
+    }
+    return folders;
 }
 
 QString DocumentsFolder(const AppState& state) {

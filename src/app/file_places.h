@@ -8,8 +8,9 @@
 
 namespace korvo::app {
 
-// The facts of this system (writable program folder, existing settings files, the user's
-// folders from QStandardPaths) put through the folder rule.
+// The facts of this system (writable program folder, whether it is a system one, existing
+// settings files, the user's folders from QStandardPaths) put through the folder rule. The
+// user's documents folder is made when missing; the home folder serves when it cannot be.
 params::FileFolders LookUpFileFolders(const QString& programDir);
 
 // Where the file dialogs and the default recorder file start.

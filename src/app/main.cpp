@@ -13,10 +13,10 @@ constexpr const char* kHelp =
     "Usage: korvo-panel [Qt options]\n"
     "Control panel and scope for a KORVO DX MASTER/SLAVE line laser sensor pair.\n"
     "\n"
-    "Settings: DX-MS-Rivev.ini beside the program when that folder is writable or the file\n"
-    "there is; otherwise in the user's configuration folder (~/.config/korvo-panel).\n"
-    "Recorder and parameter files are offered in the program's folder, or in the user's\n"
-    "documents folder when the program's folder is not writable.\n"
+    "Settings: DX-MS-Rivev.ini beside the program when that folder is writable and not a\n"
+    "system one such as /usr/bin (a portable copy); otherwise in the user's configuration\n"
+    "folder (~/.config/korvo-panel). Recorder and parameter files are offered beside a\n"
+    "portable copy, otherwise in the user's documents folder (~/Documents, made when missing).\n"
     "  --help    this text\n";
 
 bool AsksForHelp(int argc, char* argv[]) {

@@ -15,7 +15,7 @@ namespace korvo::params {
 FileFolders ChooseFileFolders(const FolderFacts& facts) {
     const std::string name(kSettingsFileName);
     const std::filesystem::path beside = facts.programDir / name;
-    if (facts.programDirWritable) {
+    if (facts.programDirWritable && !facts.programDirIsSystem) {
         return {beside, beside, facts.programDir};
     }
     const std::filesystem::path user = facts.userConfigDir / name;
@@ -23,6 +23,46 @@ FileFolders ChooseFileFolders(const FolderFacts& facts) {
     // values (a preset shipped with it, or a portable copy on a read-only medium).
     const bool seedFromBeside = !facts.userSettingsExists && facts.settingsBesideExists;
     return {seedFromBeside ? beside : user, user, facts.userDocumentsDir};
+}
+
+namespace {
+
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : resolved;
+}
+
+} // namespace
+
+bool IsSystemProgramDir(const std::filesystem::path& dir,
+                        const std::filesystem::path& installBinDir) {
+    static const char* const kSystemDirs[] = {
+        "/bin",       "/sbin",          "/usr/bin",        "/usr/sbin",
+        "/usr/games", "/usr/local/bin", "/usr/local/sbin", "/usr/local/games"};
+    if (dir.empty()) {
+        return false;
+    }
+    const std::filesystem::path resolved = Resolved(dir);
+    if (!installBinDir.empty() && resolved == Resolved(installBinDir)) {
+        return true;
+    }
+    for (const char* system : kSystemDirs) {
+        if (resolved == Resolved(system)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::filesystem::path UsableDocumentsDir(const std::filesystem::path& documentsDir,
+                                         const std::filesystem::path& homeDir) {
+    std::error_code error;
+    if (std::filesystem::is_directory(documentsDir, error)) {
+        return documentsDir;
+    }
+    std::filesystem::create_directories(documentsDir, error);
+    return !error && std::filesystem::is_directory(documentsDir, error) ? documentsDir : homeDir;
 }
 
 bool FolderWritable(const std::filesystem::path& dir) {

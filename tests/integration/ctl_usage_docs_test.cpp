@@ -12,7 +12,11 @@
 namespace {
 
 std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    // Built up in place: GCC 12 sees the concatenation of a literal as reading past it.
+    std::string path(KORVO_SOURCE_DIR);
+    path += '/';
+    path += relative;
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

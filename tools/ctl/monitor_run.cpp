@@ -12,6 +12,7 @@
 #include "plant/record_sink.h"
 #include "platform/event_wait.h"
 #include "platform/modbus_server.h"
+#include "platform/service_notifier.h"
 #include "stop_signal.h"
 
 #include <QDateTime>
@@ -106,6 +107,7 @@ class Monitor {
     Session& s_;
     const MonitorRequest& request_;
     platform::EventWait wait_;
+    platform::ServiceNotifier service_;
     StopSignal stop_;
     plant::DeviceIdentity identity_;
     MonitorOutput output_;
@@ -121,7 +123,8 @@ class Monitor {
 bool Monitor::WaitUnlessStopped(std::int64_t ms) {
     const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     while (!stop_.Requested() && !deadline.hasExpired()) {
-        wait_.Wait(static_cast<double>(deadline.remainingTime()) / 1000.0);
+        service_.Alive();
+        wait_.Wait(service_.WaitSlice(static_cast<double>(deadline.remainingTime()) / 1000.0));
     }
     return !stop_.Requested();
 }
@@ -246,6 +249,7 @@ bool Monitor::StartModbus() {
 }
 
 int Monitor::End(int exitCode) {
+    service_.Stopping();
     if (output_.publisher) {
         output_.publisher->Finish();
         s_.Note("mqtt: " + plant::PublishCountsText(output_.publisher->Counts()));
@@ -273,6 +277,7 @@ int Monitor::Run() {
         s_.Status().Set("Modbus server could not start - monitor stopped!");
         return kExitFailed;
     }
+    service_.Ready();
     if (!s_.Open()) {
         s_.NoteError("the link cannot be opened: " + s_.Status().str());
         return kExitFailed;
@@ -290,6 +295,7 @@ int Monitor::Run() {
     StartEvaluation();
     QDeadlineTimer due(0, Qt::PreciseTimer);
     while (!stop_.Requested() && (request_.count == 0 || measured_ < request_.count)) {
+        service_.Alive();
         if (request_.intervalMs > 0) {
             if (!WaitUnlessStopped(due.remainingTime())) {
                 break;
