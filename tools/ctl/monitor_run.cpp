@@ -4,7 +4,9 @@
 #include "cycle/measurement_cycle.h"
 #include "device/device_check.h"
 #include "params/bounded_file_read.h"
+#include "plant/broker_state.h"
 #include "plant/device_identity.h"
+#include "plant/journal_line.h"
 #include "plant/measurement_record.h"
 #include "plant/plant_messages.h"
 #include "plant/reconnect_backoff.h"
@@ -12,6 +14,7 @@
 #include "platform/event_wait.h"
 #include "stop_signal.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <cstdlib>
@@ -91,6 +94,7 @@ class Monitor {
     bool WaitUnlessStopped(std::int64_t ms);
     Recovery Recover();
     void Publish(plant::LinkEvent event, std::string_view message);
+    void SetLinkState(plant::SensorLinkState state);
     int End(int exitCode);
 
     Session& s_;
@@ -129,6 +133,12 @@ void Monitor::StartEvaluation() {
     measure::UpdateLimits(eval_, mode, s_.frame, 0, s_.masterRecord, s_.slaveRecord);
 }
 
+void Monitor::SetLinkState(plant::SensorLinkState state) {
+    if (output_.publisher) {
+        output_.publisher->SetLinkState(state, NowMs());
+    }
+}
+
 void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
     output_.Event(NowMs(), event, message);
 }
@@ -136,6 +146,7 @@ void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
 // The failed cycle has told the broker already.
 Recovery Monitor::Recover() {
     s_.NoteError(cycle::LinkLostMessage(s_.Link()));
+    SetLinkState(plant::SensorLinkState::Lost);
     const plant::BackoffSchedule schedule;
     for (int attempt = 0;; ++attempt) {
         const std::int64_t delay = plant::BackoffDelayMs(schedule, attempt);
@@ -167,6 +178,7 @@ Recovery Monitor::Recover() {
             return Recovery::AnotherDevice;
         }
         ++reconnects_;
+        SetLinkState(plant::SensorLinkState::Measuring);
         s_.Note("reconnected to the same device, measuring again");
         Publish(plant::LinkEvent::Reconnected, "reconnected to the same device");
         StartEvaluation();
@@ -203,7 +215,17 @@ bool Monitor::StartPublishing() {
     }
     settings.password = *password;
     output_.publisher = std::make_unique<MqttPublisher>(std::move(settings));
-    if (!output_.publisher->Start(identity_, error)) {
+    // Said on this thread, between measurements, so lines never mix.
+    const auto notices = [this](plant::BrokerNotice notice) {
+        QMetaObject::invokeMethod(
+            &wait_,
+            [this, notice = std::move(notice)] {
+                std::cerr << plant::JournalLine(notice.priority, kJournalTag, notice.text) << '\n';
+                wait_.Wake();
+            },
+            Qt::QueuedConnection);
+    };
+    if (!output_.publisher->Start(identity_, error, notices)) {
         s_.NoteError(error);
         output_.publisher.reset();
         return false;
@@ -217,6 +239,7 @@ bool Monitor::StartPublishing() {
 int Monitor::End(int exitCode) {
     if (output_.publisher) {
         output_.publisher->Finish();
+        QCoreApplication::sendPostedEvents(&wait_);
         s_.Note("mqtt: " + plant::PublishCountsText(output_.publisher->Counts()));
     }
     s_.Note("measurements=" + std::to_string(measured_) +
