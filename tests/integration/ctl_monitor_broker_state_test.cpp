@@ -6,10 +6,12 @@
 #include "support/ctl_sim_fixture.h"
 #include "support/monitor_process.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 namespace korvo::testing {
 namespace {
@@ -118,6 +120,64 @@ TEST_F(MonitorBrokerStateTest, BrokerThatRefusesTheClientIsSaidOnceWithItsReason
         EXPECT_TRUE(lines.front().startsWith("<3>korvo-ctl monitor: MQTT broker "))
             << lines.front().toStdString();
         EXPECT_GT(ctl.Figure("measurements"), 0);
+    }
+}
+
+TEST_F(MonitorBrokerStateTest, PasswordFromTheServiceCredentialAndAWarningWithoutUser) {
+    const QString passwords = files_.Path("broker-passwords");
+    ASSERT_EQ(QProcess::execute(QStandardPaths::findExecutable("mosquitto_passwd"),
+                                {"-b", "-c", passwords, "line7", "s3cret-word"}),
+              0);
+    // Mosquitto started as root reads the file as its own user, after dropping root.
+    QFile::setPermissions(files_.Path(""), QFile::permissions(files_.Path("")) | QFile::ExeOther);
+    QFile::setPermissions(passwords, QFile::permissions(passwords) | QFile::ReadOther);
+    MosquittoBroker broker(files_);
+    ASSERT_TRUE(
+        broker.Start(0, "allow_anonymous false\npassword_file " + passwords.toUtf8() + "\n"));
+    QDir(files_.Path("")).mkdir("credentials");
+    ASSERT_TRUE(files_.Write("credentials/korvo-mqtt-password", "s3cret-word\n"));
+
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* variable; // set to the credentials folder or to the password
+        QString value;
+        bool published;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"credential",
+         {"--user", "line7"},
+         "CREDENTIALS_DIRECTORY",
+         files_.Path("credentials"),
+         true,
+         false},
+        {"environment", {"--user", "line7"}, "KORVO_MQTT_PASSWORD", "s3cret-word", true, false},
+        {"credential without user",
+         {},
+         "CREDENTIALS_DIRECTORY",
+         files_.Path("credentials"),
+         false,
+         true},
+        {"environment without user", {}, "KORVO_MQTT_PASSWORD", "s3cret-word", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("CREDENTIALS_DIRECTORY");
+        environment.remove("KORVO_MQTT_PASSWORD");
+        environment.insert(c.variable, c.value);
+        MonitorProcess ctl;
+        ctl.SetEnvironment(environment);
+        ASSERT_TRUE(ctl.Start(MonitorArgs(
+            broker.port(),
+            QStringList{"--qos", "1", "--interval", "20", "--count", "10"} + c.options)));
+        ASSERT_EQ(ctl.Finish(), 0) << ctl.Err().toStdString();
+        EXPECT_EQ(ctl.Figure("published") == 10, c.published) << ctl.Err().toStdString();
+        EXPECT_EQ(ErrLines(ctl, "<4>korvo-ctl monitor: a password is given").size(),
+                  c.warned ? 1 : 0)
+            << ctl.Err().toStdString();
+        EXPECT_FALSE(ctl.Err().contains("s3cret"));
     }
 }
 

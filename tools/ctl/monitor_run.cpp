@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace korvo::ctl {
@@ -29,6 +30,8 @@ constexpr std::string_view kAnotherDeviceStatus =
     "Another device after reconnect - monitor stopped!";
 constexpr std::string_view kStoppedStatus = "Monitor stopped.";
 constexpr std::size_t kMaxPasswordBytes = 4096;
+// The name of the password under $CREDENTIALS_DIRECTORY (systemd's LoadCredential=).
+constexpr std::string_view kPasswordCredential = "korvo-mqtt-password";
 
 std::int64_t NowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -186,18 +189,36 @@ Recovery Monitor::Recover() {
     }
 }
 
-std::optional<std::string> ReadPassword(const MonitorRequest& r, std::string& error) {
-    if (!r.passwordFile.empty()) {
-        const auto read = params::ReadFileBounded(r.passwordFile, kMaxPasswordBytes);
-        if (read.status != params::FileReadStatus::Ok) {
-            error = "the password file cannot be read: " + r.passwordFile;
-            return std::nullopt;
-        }
-        std::string password = read.bytes;
-        // Only the first line: editors and `echo` leave a line end.
-        password = password.substr(0, password.find_first_of("\r\n"));
-        return password;
+// The first line only: editors and `echo` leave a line end.
+std::optional<std::string> ReadPasswordFrom(const std::string& path, std::string_view what,
+                                            std::string& error) {
+    const auto read = params::ReadFileBounded(path, kMaxPasswordBytes);
+    if (read.status != params::FileReadStatus::Ok) {
+        error = std::string(what) + " cannot be read: " + path;
+        return std::nullopt;
     }
+    return read.bytes.substr(0, read.bytes.find_first_of("\r\n"));
+}
+
+// An explicit --password-file first; then systemd's credential (LoadCredential=), which a
+// service with a dynamic user can read and nobody else; then the environment, for hand use.
+// `from` names where it came from, never what it is.
+std::optional<std::string> ReadPassword(const MonitorRequest& r, std::string& error,
+                                        std::string& from) {
+    if (!r.passwordFile.empty()) {
+        from = "--password-file";
+        return ReadPasswordFrom(r.passwordFile, "the password file", error);
+    }
+    const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+    if (credentials != nullptr && *credentials != '\0') {
+        const std::string path = std::string(credentials) + "/" + std::string(kPasswordCredential);
+        std::error_code ignored;
+        if (std::filesystem::exists(path, ignored)) {
+            from = "the credential " + std::string(kPasswordCredential);
+            return ReadPasswordFrom(path, "the password credential", error);
+        }
+    }
+    from = "KORVO_MQTT_PASSWORD";
     const char* env = std::getenv("KORVO_MQTT_PASSWORD");
     return std::string(env == nullptr ? "" : env);
 }
@@ -208,10 +229,18 @@ bool Monitor::StartPublishing() {
     }
     MqttSettings settings = *request_.mqtt;
     std::string error;
-    const auto password = ReadPassword(request_, error);
+    std::string from;
+    const auto password = ReadPassword(request_, error, from);
     if (!password) {
         s_.NoteError(error);
         return false;
+    }
+    if (!password->empty() && settings.user.empty()) {
+        // The broker only takes a password with a user name: without one it is not sent.
+        std::cerr << plant::JournalLine(plant::JournalPriority::Warning, kJournalTag,
+                                        "a password is given (" + from +
+                                            ") but no --user: it is not sent to the broker")
+                  << '\n';
     }
     settings.password = *password;
     output_.publisher = std::make_unique<MqttPublisher>(std::move(settings));

@@ -18,7 +18,7 @@ struct MonitorRequest {
     std::int64_t count = 0;        // measurements before a clean end; 0: until stopped
     bool toStdout = true;
     std::optional<MqttSettings> mqtt;
-    std::string passwordFile; // read at the start; else KORVO_MQTT_PASSWORD
+    std::string passwordFile; // read at the start; else the credential, else KORVO_MQTT_PASSWORD
 };
 
 int RunMonitor(Session& session, const MonitorRequest& request);
