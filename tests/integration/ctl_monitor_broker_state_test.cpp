@@ -181,6 +181,21 @@ TEST_F(MonitorBrokerStateTest, PasswordFromTheServiceCredentialAndAWarningWithou
     }
 }
 
+TEST_F(MonitorBrokerStateTest, BrokerNameThatDoesNotResolveNeverStopsTheMeasuring) {
+    MonitorProcess ctl;
+    // .invalid never resolves (RFC 2606).
+    ASSERT_TRUE(ctl.Start(sim_->CtlLinkArgs() +
+                          QStringList{"monitor", "--mqtt", "no-such-broker.invalid:1883", "--topic",
+                                      "plant/line7", "--interval", "20", "--count", "100"}));
+    ASSERT_EQ(ctl.Finish(), 0) << ctl.Err().toStdString();
+    EXPECT_EQ(ctl.OutLines().size(), 100);
+    EXPECT_EQ(ctl.Figure("measurements"), 100);
+    const QStringList said = ErrLines(ctl, "not reached: name not resolved");
+    ASSERT_EQ(said.size(), 1) << ctl.Err().toStdString();
+    EXPECT_TRUE(
+        said.front().startsWith("<4>korvo-ctl monitor: MQTT broker no-such-broker.invalid:1883"));
+}
+
 TEST_F(MonitorBrokerStateTest, StopIsQuickBehindAnAddressThatSwallowsConnections) {
     BlackHole hole;
     ASSERT_NE(hole.port(), 0);
