@@ -118,7 +118,10 @@ void MqttPublisher::NetworkLoop() {
                 return;
             }
             refusal_ = 0;
-            lastLibError_.clear();
+            {
+                const std::lock_guard guard(libErrorLock_);
+                lastLibError_.clear();
+            }
             // Resolves the name again each time: a broker that moved or whose name came late
             // is found.
             const int rc = mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port,
@@ -163,6 +166,7 @@ void MqttPublisher::Failed(int rc, int savedErrno) {
     } else if (rc == MOSQ_ERR_TLS) {
         kind = plant::BrokerFailure::Refused;
         reason = "TLS failed";
+        const std::lock_guard guard(libErrorLock_);
         if (!lastLibError_.empty()) {
             reason += " (" + lastLibError_ + ")";
         }
@@ -276,7 +280,9 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
 
 void MqttPublisher::OnLog(mosquitto*, void* self, int level, const char* text) {
     if (level == MOSQ_LOG_ERR && text != nullptr) {
-        static_cast<MqttPublisher*>(self)->lastLibError_ = text;
+        auto& publisher = *static_cast<MqttPublisher*>(self);
+        const std::lock_guard guard(publisher.libErrorLock_);
+        publisher.lastLibError_ = text;
     }
 }
 

@@ -100,9 +100,11 @@ class MqttPublisher {
 
     NoticeSink notices_;
     plant::BrokerStateWatch watch_;
-    std::string problem_;      // under lock_
-    int refusal_ = 0;          // the broker's CONNACK code of the last attempt; network thread
-    std::string lastLibError_; // the library's last error log line; network thread
+    std::string problem_; // under lock_
+    int refusal_ = 0;     // the broker's CONNACK code of the last attempt; network thread
+    // The library's last error log line: it may log on any thread that calls it.
+    std::mutex libErrorLock_;
+    std::string lastLibError_;
     std::thread network_;
     std::atomic<bool> disconnecting_{false};
     std::atomic<bool> stopping_{false};
