@@ -24,8 +24,12 @@ Look LookOf(const PlantPublishing& publishing) {
         return {kGreen, QStringLiteral("connected")};
     case BrokerState::AwaitingDevice:
         return {kGrey, QStringLiteral("waiting for a device check before going online")};
-    case BrokerState::NotConnected:
-        return {kRed, QStringLiteral("not connected, trying again")};
+    case BrokerState::NotConnected: {
+        const std::string why = publishing.Problem();
+        return {kRed, why.empty() ? QStringLiteral("not connected, trying again")
+                                  : QStringLiteral("not connected, trying again (%1)")
+                                        .arg(QString::fromStdString(why))};
+    }
     case BrokerState::Refused:
         return {kRed, QString::fromStdString(publishing.Problem())};
     case BrokerState::Off:

@@ -39,6 +39,7 @@ void PlantPublishing::DeviceChecked(const plant::DeviceIdentity& identity) {
         Stop();
     } else if (publisher_ && linkLost_) {
         Publish(NowMs(), plant::LinkEvent::Reconnected, "device check passed");
+        publisher_->SetLinkState(plant::SensorLinkState::Measuring, NowMs());
     }
     identity_ = identity;
     linkLost_ = false;
@@ -56,12 +57,26 @@ void PlantPublishing::Measurement(const plant::MeasurementRecord& record) {
 void PlantPublishing::Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) {
     if (event == plant::LinkEvent::LinkLost) {
         linkLost_ = true;
+        if (publisher_) {
+            publisher_->SetLinkState(plant::SensorLinkState::Lost, timeMs);
+        }
     }
     Publish(timeMs, event, message);
 }
 
 void PlantPublishing::Finish() {
     Stop();
+    for (std::thread& finishing : retiring_) {
+        finishing.join();
+    }
+    retiring_.clear();
+}
+
+std::string PlantPublishing::Problem() const {
+    if (problem_.empty() && publisher_) {
+        return publisher_->Problem();
+    }
+    return problem_;
 }
 
 BrokerState PlantPublishing::State() const {
@@ -98,10 +113,21 @@ void PlantPublishing::Start() {
 }
 
 void PlantPublishing::Stop() {
-    if (publisher_) {
-        publisher_->Finish();
-        publisher_.reset();
+    if (!publisher_) {
+        return;
     }
+    if (finishing_ == 0) {
+        // All said goodbye: their threads end at once.
+        for (std::thread& finished : retiring_) {
+            finished.join();
+        }
+        retiring_.clear();
+    }
+    ++finishing_;
+    retiring_.emplace_back([this, publisher = std::move(publisher_)] {
+        publisher->Finish();
+        --finishing_;
+    });
 }
 
 void PlantPublishing::Publish(std::int64_t timeMs, plant::LinkEvent event,

@@ -8,11 +8,14 @@
 #include "plant/publish_choice.h"
 #include "plant/record_sink.h"
 
+#include <atomic>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace korvo::platform {
 class MqttPublisher;
@@ -45,12 +48,17 @@ class PlantPublishing final : public plant::RecordSink {
     // lost link makes the next passing device check a reconnect.
     void Measurement(const plant::MeasurementRecord& record) override;
     void Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) override;
-    // The retained "offline" and a clean disconnect; the program ends.
+    // The retained "offline" and a clean disconnect; the program ends. Waits for links that
+    // are still saying goodbye, each of which takes a few seconds at most.
     void Finish();
 
     BrokerState State() const;
     const plant::PublishChoice& Choice() const { return choice_; }
-    const std::string& Problem() const { return problem_; }
+    // Settings the library refused, or why the broker is not connected.
+    std::string Problem() const;
+    // Links switched off, replaced or left for another device that still wait for their
+    // broker in the background.
+    int Finishing() const { return finishing_; }
 
   private:
     void Start();
@@ -62,6 +70,9 @@ class PlantPublishing final : public plant::RecordSink {
     std::unique_ptr<platform::MqttPublisher> publisher_;
     std::string problem_;
     bool linkLost_ = false;
+    // The wait for the broker to take what is queued runs here, never on the window's thread.
+    std::list<std::thread> retiring_;
+    std::atomic<int> finishing_{0};
 };
 
 } // namespace korvo::app

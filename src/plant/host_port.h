@@ -12,8 +12,15 @@ struct HostPort {
     int port = 0;     // 1 to 65535
 };
 
-// The host is everything before the last colon; nullopt for an empty host or a port that is
-// not a plain number from 1 to 65535.
+// Empty for a host name, an IPv4 address or an IPv6 address (without its brackets); otherwise
+// why it is none, so that nothing else is handed to the name resolver.
+std::string HostProblem(std::string_view host);
+
+// HostProblem of the host in a "HOST:PORT" text; empty also for a text without a colon.
+std::string HostPartProblem(std::string_view text);
+
+// The host is everything before the last colon; nullopt for a host HostProblem refuses or a
+// port that is not a plain number from 1 to 65535.
 std::optional<HostPort> ParseHostPort(std::string_view text);
 
 } // namespace korvo::plant

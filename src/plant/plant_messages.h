@@ -24,6 +24,14 @@ std::string TopicPrefixProblem(std::string_view prefix);
 
 // {"status":"online","firmware":"...","family":...,"model":...}
 std::string OnlineStatusJson(const DeviceIdentity& identity);
+
+// The sensor link as the retained status tells it: measuring, or lost and being retried.
+enum class SensorLinkState { Measuring, Lost };
+
+// The online status with the sensor link's state and when it began:
+// {...,"link":"measuring"|"lost","since":"...Z"}
+std::string OnlineStatusJson(const DeviceIdentity& identity, SensorLinkState link,
+                             std::int64_t sinceMs);
 // {"status":"offline"}: the last will and the clean end say the same.
 std::string OfflineStatusJson();
 

@@ -9,6 +9,9 @@ std::string PublishChoiceProblem(const PublishChoice& choice) {
         return {};
     }
     if (!ParseHostPort(choice.broker)) {
+        if (const std::string problem = HostPartProblem(choice.broker); !problem.empty()) {
+            return "Broker: " + problem;
+        }
         return "Broker: HOST:PORT with a port of 1 to 65535, e.g. broker.plant:1883";
     }
     if (const std::string problem = TopicPrefixProblem(choice.topic); !problem.empty()) {

@@ -1,7 +1,12 @@
 #include "mqtt_publisher.h"
 
+#include "plant/reconnect_backoff.h"
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mosquitto.h>
+#include <netdb.h>
 #include <thread>
 
 namespace korvo::platform {
@@ -9,10 +14,15 @@ namespace korvo::platform {
 namespace {
 
 constexpr int kKeepAliveSeconds = 10;
-constexpr unsigned kReconnectFirstSeconds = 1;
-constexpr unsigned kReconnectMaxSeconds = 30;
+// How long one pass of the network thread may sit in the library: the longest an end waits
+// for the thread once the broker has had its chance.
+constexpr int kLoopPassMs = 100;
 // How long a clean end waits for the broker to take the offline status and the queue.
 constexpr auto kFinishWait = std::chrono::seconds(3);
+// How long a clean end lets the network thread write the disconnect.
+constexpr auto kDisconnectWait = std::chrono::milliseconds(500);
+// Attempts after a failure: quick at first, then at most every 30 s, as for the sensor link.
+const plant::BackoffSchedule kRetry{1000, 30000};
 
 struct LibraryUse {
     LibraryUse() { mosquitto_lib_init(); }
@@ -27,36 +37,48 @@ std::string LibraryError(std::string_view what, int rc) {
     return std::string(what) + ": " + mosquitto_strerror(rc);
 }
 
+std::string AddressOf(const MqttSettings& settings) {
+    const bool bare6 = settings.host.find(':') != std::string::npos;
+    return (bare6 ? "[" + settings.host + "]" : settings.host) + ":" +
+           std::to_string(settings.port);
+}
+
 } // namespace
 
 MqttPublisher::MqttPublisher(MqttSettings settings)
     : settings_(std::move(settings)), topics_(plant::TopicsFor(settings_.topicPrefix)),
-      queue_(settings_.qos, settings_.queueBound) {}
+      queue_(settings_.qos, settings_.queueBound), watch_(AddressOf(settings_)) {}
 
 MqttPublisher::~MqttPublisher() {
-    if (client_ == nullptr) {
-        return;
+    StopNetworkThread();
+    if (client_ != nullptr) {
+        mosquitto_destroy(client_);
     }
-    if (loopRunning_) {
-        mosquitto_disconnect(client_);
-        mosquitto_loop_stop(client_, true);
-    }
-    mosquitto_destroy(client_);
 }
 
-bool MqttPublisher::Start(const plant::DeviceIdentity& identity, std::string& error) {
+bool MqttPublisher::Start(const plant::DeviceIdentity& identity, std::string& error,
+                          NoticeSink notices) {
     UseLibrary();
-    onlinePayload_ = plant::OnlineStatusJson(identity);
+    notices_ = std::move(notices);
+    identity_ = identity;
+    linkSinceMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    onlinePayload_ = plant::OnlineStatusJson(identity_, linkState_, linkSinceMs_);
     const char* id = settings_.clientId.empty() ? nullptr : settings_.clientId.c_str();
     client_ = mosquitto_new(id, true, this);
     if (client_ == nullptr) {
         error = "MQTT client could not be created";
         return false;
     }
+    // The network thread is ours: the library's own one gives up for good after a name that
+    // does not resolve or a TLS failure, and sits in a blocking connect() that an end must wait
+    // for.
+    mosquitto_threaded_set(client_, true);
     mosquitto_connect_callback_set(client_, OnConnect);
     mosquitto_disconnect_callback_set(client_, OnDisconnect);
     mosquitto_publish_callback_set(client_, OnPublish);
-    mosquitto_reconnect_delay_set(client_, kReconnectFirstSeconds, kReconnectMaxSeconds, true);
+    mosquitto_log_callback_set(client_, OnLog);
     const std::string offline = plant::OfflineStatusJson();
     int rc = mosquitto_will_set(client_, topics_.status.c_str(), static_cast<int>(offline.size()),
                                 offline.data(), 1, true);
@@ -81,21 +103,126 @@ bool MqttPublisher::Start(const plant::DeviceIdentity& identity, std::string& er
             return false;
         }
     }
-    // A broker that refuses now is tried again by the network thread, which reconnects after
-    // every loss; the counters show what the time without it cost.
-    rc =
-        mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO) {
-        error = LibraryError("MQTT connection to " + settings_.host, rc);
-        return false;
-    }
-    rc = mosquitto_loop_start(client_);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        error = LibraryError("MQTT network thread", rc);
-        return false;
-    }
+    // The name is resolved on the network thread, so a slow resolver never holds the caller.
+    network_ = std::thread([this] { NetworkLoop(); });
     loopRunning_ = true;
     return true;
+}
+
+void MqttPublisher::NetworkLoop() {
+    int attempt = 0;
+    bool haveSocket = false;
+    while (!stopping_) {
+        if (!haveSocket) {
+            if (disconnecting_) {
+                return;
+            }
+            refusal_ = 0;
+            {
+                const std::lock_guard guard(libErrorLock_);
+                lastLibError_.clear();
+            }
+            // Resolves the name again each time: a broker that moved or whose name came late
+            // is found.
+            const int rc = mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port,
+                                                   kKeepAliveSeconds);
+            const int savedErrno = errno;
+            if (rc != MOSQ_ERR_SUCCESS) {
+                Failed(rc, savedErrno);
+                if (!SleepUnlessStopping(
+                        std::chrono::milliseconds(plant::BackoffDelayMs(kRetry, attempt++)))) {
+                    return;
+                }
+                continue;
+            }
+            haveSocket = true;
+        }
+        const int rc = mosquitto_loop(client_, kLoopPassMs, 1);
+        const int savedErrno = errno;
+        if (rc == MOSQ_ERR_SUCCESS) {
+            if (Connected()) {
+                attempt = 0;
+            }
+            continue;
+        }
+        haveSocket = false;
+        if (disconnecting_) {
+            return;
+        }
+        Failed(rc, savedErrno);
+        if (!SleepUnlessStopping(
+                std::chrono::milliseconds(plant::BackoffDelayMs(kRetry, attempt++)))) {
+            return;
+        }
+    }
+}
+
+void MqttPublisher::Failed(int rc, int savedErrno) {
+    plant::BrokerFailure kind = plant::BrokerFailure::Unreachable;
+    std::string reason;
+    if (refusal_ != 0) {
+        kind = plant::BrokerFailure::Refused;
+        reason = mosquitto_connack_string(refusal_);
+    } else if (rc == MOSQ_ERR_TLS) {
+        kind = plant::BrokerFailure::Refused;
+        reason = "TLS failed";
+        const std::lock_guard guard(libErrorLock_);
+        if (!lastLibError_.empty()) {
+            reason += " (" + lastLibError_ + ")";
+        }
+    } else if (rc == MOSQ_ERR_EAI) {
+        // The library leaves the resolver's code in errno.
+        reason = std::string("name not resolved: ") + gai_strerror(savedErrno);
+    } else if (rc == MOSQ_ERR_ERRNO) {
+        reason = std::strerror(savedErrno);
+    } else if (rc == MOSQ_ERR_KEEPALIVE) {
+        reason = "no answer within " + std::to_string(kKeepAliveSeconds) + " s";
+    } else {
+        reason = mosquitto_strerror(rc);
+    }
+    std::optional<plant::BrokerNotice> notice;
+    {
+        const std::lock_guard guard(lock_);
+        problem_ = reason;
+        notice = watch_.Failed(kind, reason, queue_.Counts());
+    }
+    Tell(std::move(notice));
+}
+
+void MqttPublisher::Tell(std::optional<plant::BrokerNotice> notice) {
+    if (notice && notices_) {
+        notices_(std::move(*notice));
+    }
+}
+
+bool MqttPublisher::SleepUnlessStopping(std::chrono::milliseconds wait) {
+    std::unique_lock guard(sleepLock_);
+    return !sleepWake_.wait_for(guard, wait, [this] { return stopping_.load(); });
+}
+
+void MqttPublisher::StopNetworkThread() {
+    {
+        const std::lock_guard guard(sleepLock_);
+        stopping_ = true;
+    }
+    sleepWake_.notify_all();
+    if (network_.joinable()) {
+        network_.join();
+    }
+    loopRunning_ = false;
+}
+
+void MqttPublisher::SetLinkState(plant::SensorLinkState state, std::int64_t sinceMs) {
+    const std::lock_guard guard(lock_);
+    if (state == linkState_) {
+        return;
+    }
+    linkState_ = state;
+    linkSinceMs_ = sinceMs;
+    onlinePayload_ = plant::OnlineStatusJson(identity_, linkState_, linkSinceMs_);
+    if (queue_.Connected()) {
+        PublishStatusLocked(onlinePayload_, nullptr);
+    }
 }
 
 void MqttPublisher::PublishMeasurement(std::string json) {
@@ -135,12 +262,28 @@ bool MqttPublisher::PublishStatusLocked(const std::string& payload, int* message
 void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
     auto& publisher = *static_cast<MqttPublisher*>(self);
     if (rc != 0) {
+        // Said when the library ends the attempt, with this as the reason.
+        publisher.refusal_ = rc;
         return;
     }
-    const std::lock_guard guard(publisher.lock_);
-    publisher.PublishStatusLocked(publisher.onlinePayload_, nullptr);
-    publisher.queue_.SetConnected(true);
-    publisher.PumpLocked();
+    std::optional<plant::BrokerNotice> notice;
+    {
+        const std::lock_guard guard(publisher.lock_);
+        publisher.PublishStatusLocked(publisher.onlinePayload_, nullptr);
+        publisher.queue_.SetConnected(true);
+        publisher.PumpLocked();
+        publisher.problem_.clear();
+        notice = publisher.watch_.Connected(publisher.queue_.Counts());
+    }
+    publisher.Tell(std::move(notice));
+}
+
+void MqttPublisher::OnLog(mosquitto*, void* self, int level, const char* text) {
+    if (level == MOSQ_LOG_ERR && text != nullptr) {
+        auto& publisher = *static_cast<MqttPublisher*>(self);
+        const std::lock_guard guard(publisher.libErrorLock_);
+        publisher.lastLibError_ = text;
+    }
 }
 
 void MqttPublisher::OnDisconnect(mosquitto*, void* self, int) {
@@ -164,8 +307,8 @@ void MqttPublisher::Finish() {
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + kFinishWait;
-    const auto waitFor = [&](auto done) {
-        while (std::chrono::steady_clock::now() < deadline) {
+    const auto waitFor = [this](auto done, std::chrono::steady_clock::time_point until) {
+        while (std::chrono::steady_clock::now() < until) {
             {
                 const std::lock_guard guard(lock_);
                 if (done()) {
@@ -176,17 +319,21 @@ void MqttPublisher::Finish() {
         }
     };
     // Also while a connection is still being made: a short run may end before it stands.
-    waitFor([this] { return queue_.Held() == 0; });
+    waitFor([this] { return queue_.Held() == 0; }, deadline);
     {
         const std::lock_guard guard(lock_);
         if (queue_.Connected()) {
             PublishStatusLocked(plant::OfflineStatusJson(), &offlineMessageId_);
         }
     }
-    waitFor([this] { return !queue_.Connected() || offlineDelivered_; });
-    mosquitto_disconnect(client_);
-    mosquitto_loop_stop(client_, false);
-    loopRunning_ = false;
+    waitFor([this] { return !queue_.Connected() || offlineDelivered_; }, deadline);
+    disconnecting_ = true;
+    if (mosquitto_disconnect(client_) == MOSQ_ERR_SUCCESS) {
+        // The network thread writes it and ends when the library closes the socket.
+        waitFor([this] { return !queue_.Connected(); },
+                std::chrono::steady_clock::now() + kDisconnectWait);
+    }
+    StopNetworkThread();
 }
 
 plant::PublishCounts MqttPublisher::Counts() const {
@@ -197,6 +344,11 @@ plant::PublishCounts MqttPublisher::Counts() const {
 bool MqttPublisher::Connected() const {
     const std::lock_guard guard(lock_);
     return queue_.Connected();
+}
+
+std::string MqttPublisher::Problem() const {
+    const std::lock_guard guard(lock_);
+    return problem_;
 }
 
 } // namespace korvo::platform

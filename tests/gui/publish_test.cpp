@@ -3,6 +3,7 @@
 // status, the broker indicator with the broker up and after it is gone, and the link-lost
 // event of every transfer loop that ends on a failed link.
 #include "shell_fixture.h"
+#include "support/black_hole.h"
 #include "support/mosquitto_broker.h"
 #include "ui/publish_dialog.h"
 #include "ui_ConnectPanel.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+using korvo::testing::BlackHole;
 using korvo::testing::MosquittoBroker;
 using korvo::testing::MosquittoProgram;
 using korvo::testing::Subscriber;
@@ -32,13 +34,13 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     QString Broker() const { return QStringLiteral("127.0.0.1:%1").arg(broker_->port()); }
 
-    bool StartWithPublishing(bool enabled) {
+    bool StartWithPublishing(bool enabled, const QString& broker = {}) {
         if (!sim_.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}, simLogFile())) {
             return false;
         }
         auto settings = korvo::test::TcpSettings(sim_.tcpPort());
         settings.publishEnabled = enabled;
-        settings.publishBroker = Broker().toStdString();
+        settings.publishBroker = (broker.isEmpty() ? Broker() : broker).toStdString();
         settings.publishTopic = "plant/line4";
         settings.publishQos = 1;
         return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path()) &&
@@ -195,6 +197,59 @@ class PublishTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY2(after.mid(before.size()).count(QStringLiteral("order=8 param=0")) >= 3,
                  qPrintable(after.mid(before.size()).join(' ')));
         QCOMPARE(app_.mainStatus(), QStringLiteral("Data-Transfer Stopped!"));
+    }
+
+    void brokerThatComesLateIsConnectedTo() {
+        broker_->Stop();
+        QVERIFY(StartWithPublishing(true));
+        QVERIFY(WaitUntil(
+            [&] {
+                return main().brokerIndicator->toolTip().contains(QStringLiteral("not connected"));
+            },
+            10000));
+        // Some attempts find nobody before the broker comes.
+        QTest::qWait(3000);
+        QVERIFY(broker_->Start(broker_->port()));
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         return main().brokerIndicator->toolTip().endsWith(
+                             QStringLiteral(": connected"));
+                     },
+                     20000),
+                 qPrintable(main().brokerIndicator->toolTip()));
+        Subscriber sub;
+        QVERIFY(sub.Start(broker_->port(), QStringLiteral("plant/line4/#")));
+        RunMeasuring(
+            200, [] {}, 800);
+        QVERIFY(
+            WaitUntil([&] { return sub.Payloads("plant/line4/measurement").size() >= 3; }, 5000));
+        QCOMPARE(Json(sub.Payloads("plant/line4/status").front())["status"].toString(),
+                 QStringLiteral("online"));
+    }
+
+    void switchingOffLeavesTheGoodbyeOffTheWindowsThread() {
+        // An address that swallows connection attempts, and measurements queued for it.
+        BlackHole hole;
+        QVERIFY(hole.port() != 0);
+        QVERIFY(StartWithPublishing(true, QStringLiteral("127.0.0.1:%1").arg(hole.port())));
+        RunMeasuring(
+            200, [] {}, 800);
+        auto& publishing = app_.context().publishing;
+        QCOMPARE(publishing.State(), korvo::app::BrokerState::NotConnected);
+
+        Click(app_.panels().ConnectPanel().CBTNPublish);
+        auto* dialog = app_.panels()
+                           .Widget(korvo::ui::PanelId::ConnectPanel)
+                           ->findChild<korvo::ui::PublishDialog*>();
+        QVERIFY(dialog != nullptr && dialog->isVisible());
+        dialog->enabled->setChecked(false);
+        Click(dialog->ok);
+        // Back on the window at once: the queue's wait for the broker goes on elsewhere.
+        QCOMPARE(publishing.State(), korvo::app::BrokerState::Off);
+        QCOMPARE(publishing.Finishing(), 1);
+        QVERIFY(
+            !main().brokerIndicator->isVisibleTo(app_.panels().Widget(korvo::ui::PanelId::PANEL)));
+        QVERIFY(WaitUntil([&] { return publishing.Finishing() == 0; }, 10000));
     }
 
     void everyLoopThatLosesTheLinkTellsTheBroker_data() {

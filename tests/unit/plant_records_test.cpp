@@ -164,6 +164,42 @@ TEST(PlantRecords, TopicsAndPrefixes) {
     EXPECT_EQ(TopicsFor("a").event, "a/event");
 }
 
+TEST(PlantRecords, PrefixesABrokerWouldRefuseOrMisreadAreRefused) {
+    const std::string longest(65535 - std::string("/measurement").size(), 'a');
+    const struct {
+        std::string prefix;
+        const char* says; // part of the problem; nullptr: usable
+    } cases[] = {
+        {"plant/\x01line", "control character"},
+        {"plant/line\x7f", "control character"},
+        {"plant/\xc2\x85line", "control character"},
+        {"plant/\nline", "control character"},
+        {"plant/\xff", "UTF-8"},
+        {"plant/\xc3", "UTF-8"},
+        {"plant/\xc0\xaf", "UTF-8"},
+        {"plant/\xed\xa0\x80", "UTF-8"},
+        {"plant/\xf4\x90\x80\x80", "UTF-8"},
+        {"$SYS/korvo", "$"},
+        {"$plant", "$"},
+        {" plant/line4", "blank"},
+        {"plant/line4 ", "blank"},
+        {longest + "a", "too long"},
+        {longest, nullptr},
+        {"werk/l\xc3\xa4nge/\xe2\x82\xac/\xf0\x9f\x8f\xad", nullptr},
+        {"plant/line 4", nullptr},
+        {"plant$/line4", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = TopicPrefixProblem(c.prefix);
+        const std::string shown = c.prefix.substr(0, 40);
+        if (c.says == nullptr) {
+            EXPECT_EQ(problem, "") << shown;
+        } else {
+            EXPECT_NE(problem.find(c.says), std::string::npos) << shown << ": " << problem;
+        }
+    }
+}
+
 TEST(PlantRecords, JournalLineIsOneEntryWithItsPriority) {
     EXPECT_EQ(JournalLine(JournalPriority::Error, "korvo-ctl monitor", "TIMEOUT!\n"),
               "<3>korvo-ctl monitor: TIMEOUT!");

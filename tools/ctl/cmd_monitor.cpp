@@ -2,7 +2,10 @@
 #include "ctl_commands.h"
 #include "monitor_run.h"
 #include "plant/listen_address.h"
+#include "plant/host_port.h"
 #include "plant/plant_messages.h"
+
+#include <algorithm>
 
 namespace korvo::ctl {
 
@@ -11,6 +14,17 @@ namespace {
 constexpr long long kMaxIntervalMs = 86'400'000;
 constexpr long long kMaxCount = 1'000'000'000;
 constexpr long long kMaxQueue = 1'000'000;
+
+// Names the host's fault when it is the host; the text itself only when it can be shown.
+std::string BrokerProblem(std::string_view text) {
+    if (const std::string problem = plant::HostPartProblem(text); !problem.empty()) {
+        return "--mqtt: " + problem;
+    }
+    const bool showable =
+        std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    return "--mqtt needs HOST:PORT with a port of 1 to 65535" +
+           (showable ? ": " + std::string(text) : std::string());
+}
 
 // The MQTT options, all of which need --mqtt; a usage error when one does not fit.
 std::optional<UsageError> ParseMqtt(const CommandArgs& parsed, MonitorRequest& request) {
@@ -27,7 +41,7 @@ std::optional<UsageError> ParseMqtt(const CommandArgs& parsed, MonitorRequest& r
     }
     const auto target = ParseTcpTarget(*broker);
     if (!target) {
-        return UsageError{"--mqtt needs HOST:PORT with a port of 1 to 65535: " + *broker};
+        return UsageError{BrokerProblem(*broker)};
     }
     const std::string* topic = parsed.Value("--topic");
     if (topic == nullptr) {

@@ -4,7 +4,9 @@
 #include "cycle/measurement_cycle.h"
 #include "device/device_check.h"
 #include "params/bounded_file_read.h"
+#include "plant/broker_state.h"
 #include "plant/device_identity.h"
+#include "plant/journal_line.h"
 #include "plant/measurement_record.h"
 #include "plant/modbus_feed.h"
 #include "plant/plant_messages.h"
@@ -15,9 +17,11 @@
 #include "platform/service_notifier.h"
 #include "stop_signal.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace korvo::ctl {
@@ -29,6 +33,8 @@ constexpr std::string_view kAnotherDeviceStatus =
     "Another device after reconnect - monitor stopped!";
 constexpr std::string_view kStoppedStatus = "Monitor stopped.";
 constexpr std::size_t kMaxPasswordBytes = 4096;
+// The name of the password under $CREDENTIALS_DIRECTORY (systemd's LoadCredential=).
+constexpr std::string_view kPasswordCredential = "korvo-mqtt-password";
 
 std::int64_t NowMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -102,6 +108,7 @@ class Monitor {
     bool WaitUnlessStopped(std::int64_t ms);
     Recovery Recover();
     void Publish(plant::LinkEvent event, std::string_view message);
+    void SetLinkState(plant::SensorLinkState state);
     int End(int exitCode);
 
     Session& s_;
@@ -146,6 +153,12 @@ void Monitor::StartEvaluation() {
     feed_.DeviceChecked(identity_, mode);
 }
 
+void Monitor::SetLinkState(plant::SensorLinkState state) {
+    if (output_.publisher) {
+        output_.publisher->SetLinkState(state, NowMs());
+    }
+}
+
 void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
     output_.Event(NowMs(), event, message);
 }
@@ -153,6 +166,7 @@ void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
 // The failed cycle has told the broker already.
 Recovery Monitor::Recover() {
     s_.NoteError(cycle::LinkLostMessage(s_.Link()));
+    SetLinkState(plant::SensorLinkState::Lost);
     const plant::BackoffSchedule schedule;
     for (int attempt = 0;; ++attempt) {
         const std::int64_t delay = plant::BackoffDelayMs(schedule, attempt);
@@ -184,6 +198,7 @@ Recovery Monitor::Recover() {
             return Recovery::AnotherDevice;
         }
         ++reconnects_;
+        SetLinkState(plant::SensorLinkState::Measuring);
         s_.Note("reconnected to the same device, measuring again");
         Publish(plant::LinkEvent::Reconnected, "reconnected to the same device");
         StartEvaluation();
@@ -191,18 +206,36 @@ Recovery Monitor::Recover() {
     }
 }
 
-std::optional<std::string> ReadPassword(const MonitorRequest& r, std::string& error) {
-    if (!r.passwordFile.empty()) {
-        const auto read = params::ReadFileBounded(r.passwordFile, kMaxPasswordBytes);
-        if (read.status != params::FileReadStatus::Ok) {
-            error = "the password file cannot be read: " + r.passwordFile;
-            return std::nullopt;
-        }
-        std::string password = read.bytes;
-        // Only the first line: editors and `echo` leave a line end.
-        password = password.substr(0, password.find_first_of("\r\n"));
-        return password;
+// The first line only: editors and `echo` leave a line end.
+std::optional<std::string> ReadPasswordFrom(const std::string& path, std::string_view what,
+                                            std::string& error) {
+    const auto read = params::ReadFileBounded(path, kMaxPasswordBytes);
+    if (read.status != params::FileReadStatus::Ok) {
+        error = std::string(what) + " cannot be read: " + path;
+        return std::nullopt;
     }
+    return read.bytes.substr(0, read.bytes.find_first_of("\r\n"));
+}
+
+// An explicit --password-file first; then systemd's credential (LoadCredential=), which a
+// service with a dynamic user can read and nobody else; then the environment, for hand use.
+// `from` names where it came from, never what it is.
+std::optional<std::string> ReadPassword(const MonitorRequest& r, std::string& error,
+                                        std::string& from) {
+    if (!r.passwordFile.empty()) {
+        from = "--password-file";
+        return ReadPasswordFrom(r.passwordFile, "the password file", error);
+    }
+    const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+    if (credentials != nullptr && *credentials != '\0') {
+        const std::string path = std::string(credentials) + "/" + std::string(kPasswordCredential);
+        std::error_code ignored;
+        if (std::filesystem::exists(path, ignored)) {
+            from = "the credential " + std::string(kPasswordCredential);
+            return ReadPasswordFrom(path, "the password credential", error);
+        }
+    }
+    from = "KORVO_MQTT_PASSWORD";
     const char* env = std::getenv("KORVO_MQTT_PASSWORD");
     return std::string(env == nullptr ? "" : env);
 }
@@ -213,14 +246,32 @@ bool Monitor::StartPublishing() {
     }
     MqttSettings settings = *request_.mqtt;
     std::string error;
-    const auto password = ReadPassword(request_, error);
+    std::string from;
+    const auto password = ReadPassword(request_, error, from);
     if (!password) {
         s_.NoteError(error);
         return false;
     }
+    if (!password->empty() && settings.user.empty()) {
+        // The broker only takes a password with a user name: without one it is not sent.
+        std::cerr << plant::JournalLine(plant::JournalPriority::Warning, kJournalTag,
+                                        "a password is given (" + from +
+                                            ") but no --user: it is not sent to the broker")
+                  << '\n';
+    }
     settings.password = *password;
     output_.publisher = std::make_unique<MqttPublisher>(std::move(settings));
-    if (!output_.publisher->Start(identity_, error)) {
+    // Said on this thread, between measurements, so lines never mix.
+    const auto notices = [this](plant::BrokerNotice notice) {
+        QMetaObject::invokeMethod(
+            &wait_,
+            [this, notice = std::move(notice)] {
+                std::cerr << plant::JournalLine(notice.priority, kJournalTag, notice.text) << '\n';
+                wait_.Wake();
+            },
+            Qt::QueuedConnection);
+    };
+    if (!output_.publisher->Start(identity_, error, notices)) {
         s_.NoteError(error);
         output_.publisher.reset();
         return false;
@@ -252,6 +303,7 @@ int Monitor::End(int exitCode) {
     service_.Stopping();
     if (output_.publisher) {
         output_.publisher->Finish();
+        QCoreApplication::sendPostedEvents(&wait_);
         s_.Note("mqtt: " + plant::PublishCountsText(output_.publisher->Counts()));
     }
     if (modbus_.Running()) {

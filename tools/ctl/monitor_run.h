@@ -21,6 +21,7 @@ struct MonitorRequest {
     std::optional<MqttSettings> mqtt;
     std::string passwordFile;              // read at the start; else KORVO_MQTT_PASSWORD
     std::optional<plant::HostPort> modbus; // where the Modbus TCP server listens
+    std::string passwordFile; // read at the start; else the credential, else KORVO_MQTT_PASSWORD
 };
 
 int RunMonitor(Session& session, const MonitorRequest& request);

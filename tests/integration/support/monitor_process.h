@@ -17,6 +17,10 @@ class MonitorProcess {
             process_.waitForFinished();
         }
     }
+    // For the next Start: the environment the child sees instead of the test's.
+    void SetEnvironment(const QProcessEnvironment& environment) {
+        process_.setProcessEnvironment(environment);
+    }
     bool Start(const QStringList& args) {
         process_.start(KORVO_CTL_PATH, args);
         return process_.waitForStarted();

@@ -37,11 +37,12 @@ quint16 FreeLocalPort() {
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
-bool MosquittoBroker::Start(quint16 port) {
+bool MosquittoBroker::Start(quint16 port, const QByteArray& extra) {
     port_ = port != 0 ? port : FreeLocalPort();
     const QString config = files_.Path(QString("mosquitto-%1.conf").arg(port_));
-    const QByteArray text = "listener " + QByteArray::number(port_) +
-                            " 127.0.0.1\nallow_anonymous true\npersistence false\n";
+    const QByteArray text = "listener " + QByteArray::number(port_) + " 127.0.0.1\n" +
+                            (extra.isEmpty() ? QByteArray("allow_anonymous true\n") : extra) +
+                            "persistence false\n";
     if (port_ == 0 || !files_.Write(QFileInfo(config).fileName(), text)) {
         return false;
     }

@@ -21,8 +21,9 @@ class MosquittoBroker {
     explicit MosquittoBroker(const TempFiles& files) : files_(files) {}
     ~MosquittoBroker() { Stop(); }
 
-    // Starts on `port` (0: a free one) and waits until it takes connections.
-    bool Start(quint16 port = 0);
+    // Starts on `port` (0: a free one) and waits until it takes connections; `config` lines
+    // are added to the listener's (e.g. "allow_anonymous false").
+    bool Start(quint16 port = 0, const QByteArray& config = {});
     void Stop();
     quint16 port() const { return port_; }
 
