@@ -81,7 +81,7 @@ std::size_t StripChartSlots(const StripChartView& view) {
 
 CursorReadout ReadStripChart(const StripChartView& view, const CursorPair& cursors) {
     CursorReadout r;
-    r.xUnit = "point";
+    r.xUnit = view.rowsFromFirst ? "row" : "point";
     r.yUnit = AxisUnit(view.axis.label);
     r.yDecimals = view.axis.decimals;
     std::vector<const ChartTraceView*> shown;
@@ -98,7 +98,8 @@ CursorReadout ReadStripChart(const StripChartView& view, const CursorPair& curso
             continue;
         }
         CursorReading reading;
-        reading.x = static_cast<double>(static_cast<long>(*slot) - last);
+        reading.x = view.rowsFromFirst ? static_cast<double>(*slot + 1)
+                                       : static_cast<double>(static_cast<long>(*slot) - last);
         for (const ChartTraceView* trace : shown) {
             // The newest value sits in the last slot; older ones to its left.
             const long index =

@@ -72,6 +72,9 @@ struct StripChartView {
     ChartAxis axis;
     std::size_t pointsPerScreen = kChartPointsPerScreen;
     std::array<ChartTraceView, kChartTraces> traces;
+    // A whole recording rather than the newest points: the cursors count rows from the first
+    // (1, 2, ...) instead of points back from the newest.
+    bool rowsFromFirst = false;
 };
 
 // The vertical axis the view asks for; the zoom band is laid around valueUm, the newest
