@@ -86,7 +86,7 @@ CursorReadout ReadStripChart(const StripChartView& view, const CursorPair& curso
     r.yDecimals = view.axis.decimals;
     std::vector<const ChartTraceView*> shown;
     for (std::size_t t = 0; t < view.traces.size(); ++t) {
-        if (view.traces[t].visible) {
+        if (view.traces[t].visible && view.traces[t].read) {
             shown.push_back(&view.traces[t]);
             r.channels.emplace_back(kTraceNames[t]);
         }

@@ -13,8 +13,9 @@ double Mm(std::int64_t um) {
     return static_cast<double>(um) / 1000.0;
 }
 
+// The same at every row, and shown as a figure on the page: the cursors leave it out.
 ChartTraceView Flat(Colour colour, double value, std::size_t count) {
-    return {colour, true, std::vector<double>(count, value)};
+    return {colour, true, std::vector<double>(count, value), false};
 }
 
 // The value that leaves the setpoint farthest, for the zoom band to take in.

@@ -66,6 +66,8 @@ struct ChartTraceView {
     Colour colour = 0;
     bool visible = false;
     std::vector<double> values; // kChartPoints values, oldest first
+    // The cursors read it off; a line whose value is said elsewhere stays out of the readout.
+    bool read = true;
 };
 
 struct StripChartView {

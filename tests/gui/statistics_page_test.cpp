@@ -301,8 +301,9 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(readout.cursors[0] && readout.cursors[1]);
         QCOMPARE(readout.cursors[0]->x, 2.0);
         QCOMPARE(readout.cursors[1]->x, 4.0);
-        QCOMPARE(readout.cursors[0]->values[1], std::optional<double>(10.2));
-        QCOMPARE(readout.cursors[1]->values[1], std::optional<double>(9.9));
+        QCOMPARE(readout.channels.size(), std::size_t(1)); // the limits are figures above
+        QCOMPARE(readout.cursors[0]->values[0], std::optional<double>(10.2));
+        QCOMPARE(readout.cursors[1]->values[0], std::optional<double>(9.9));
 
         // ZOOM: the strip chart's band around the setpoint; two bands take in 10.4 mm.
         Click(page()->zoomToggle());

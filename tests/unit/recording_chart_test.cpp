@@ -62,7 +62,8 @@ TEST(RecordingChart, AxisSpansValuesAndLimitsOrZoomsToTheStripChartsBand) {
 
 TEST(RecordingChart, CursorsReadRowsCountedFromTheFirst) {
     const std::vector<std::int32_t> values{1000, 2000, 3000, 4000};
-    const StripChartView view = ViewRecording(values, std::nullopt, false, 3);
+    // The limits are flat and shown as figures: the cursors read the value only.
+    const StripChartView view = ViewRecording(values, Limits(2500, 3000, 2000), false, 3);
     CursorPair cursors;
     cursors.SetCount(StripChartSlots(view));
     cursors.Press(0, 0);
