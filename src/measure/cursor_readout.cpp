@@ -81,12 +81,12 @@ std::size_t StripChartSlots(const StripChartView& view) {
 
 CursorReadout ReadStripChart(const StripChartView& view, const CursorPair& cursors) {
     CursorReadout r;
-    r.xUnit = "point";
+    r.xUnit = view.rowsFromFirst ? "row" : "point";
     r.yUnit = AxisUnit(view.axis.label);
     r.yDecimals = view.axis.decimals;
     std::vector<const ChartTraceView*> shown;
     for (std::size_t t = 0; t < view.traces.size(); ++t) {
-        if (view.traces[t].visible) {
+        if (view.traces[t].visible && view.traces[t].read) {
             shown.push_back(&view.traces[t]);
             r.channels.emplace_back(kTraceNames[t]);
         }
@@ -98,7 +98,8 @@ CursorReadout ReadStripChart(const StripChartView& view, const CursorPair& curso
             continue;
         }
         CursorReading reading;
-        reading.x = static_cast<double>(static_cast<long>(*slot) - last);
+        reading.x = view.rowsFromFirst ? static_cast<double>(*slot + 1)
+                                       : static_cast<double>(static_cast<long>(*slot) - last);
         for (const ChartTraceView* trace : shown) {
             // The newest value sits in the last slot; older ones to its left.
             const long index =

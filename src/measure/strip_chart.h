@@ -66,12 +66,17 @@ struct ChartTraceView {
     Colour colour = 0;
     bool visible = false;
     std::vector<double> values; // kChartPoints values, oldest first
+    // The cursors read it off; a line whose value is said elsewhere stays out of the readout.
+    bool read = true;
 };
 
 struct StripChartView {
     ChartAxis axis;
     std::size_t pointsPerScreen = kChartPointsPerScreen;
     std::array<ChartTraceView, kChartTraces> traces;
+    // A whole recording rather than the newest points: the cursors count rows from the first
+    // (1, 2, ...) instead of points back from the newest.
+    bool rowsFromFirst = false;
 };
 
 // The vertical axis the view asks for; the zoom band is laid around valueUm, the newest

@@ -1,6 +1,7 @@
 #include "ui/statistics_page.h"
 
 #include "ui/graphs/histogram_graph.h"
+#include "ui/graphs/strip_chart_widget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,7 +86,21 @@ StatisticsPage::StatisticsPage(Sizing sizing, QWidget* parent) : QWidget(parent)
         // Axis numbers read at arm's length on the touch screen.
         histogram_->setFont(SizedFont(this, sizing, false));
     }
-    outer->addWidget(histogram_, 1);
+    recording_ = new StripChart(this);
+    recording_->setObjectName(QStringLiteral("GRAPHrecording"));
+    recording_->setAccessibleName(QStringLiteral("Recording over time"));
+    recording_->SetMeaning(QStringLiteral(
+        "the evaluated result of each row in red, the tolerance limits in green, the setpoint "
+        "in black"));
+    if (sizing == Sizing::Touch) {
+        recording_->setFont(SizedFont(this, sizing, false));
+    }
+    recording_->hide();
+    auto* graphs = new QHBoxLayout;
+    graphs->setSpacing(4);
+    graphs->addWidget(histogram_, 1);
+    graphs->addWidget(recording_, 1);
+    outer->addLayout(graphs, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -99,7 +114,11 @@ StatisticsPage::StatisticsPage(Sizing sizing, QWidget* parent) : QWidget(parent)
                       QStringLiteral("Statistics of a recorder file"));
     save_ = AddButton(QStringLiteral("Save CSV..."), QStringLiteral("BTNstatsSave"),
                       QStringLiteral("Save statistics as CSV"));
-    for (QPushButton* b : {reset_, hold_, load_, save_}) {
+    zoom_ = AddButton(QStringLiteral("ZOOM"), QStringLiteral("TOGGBTNstatsZoom"),
+                      QStringLiteral("Zoom the recording to the tolerance band"));
+    zoom_->setCheckable(true);
+    zoom_->hide();
+    for (QPushButton* b : {reset_, hold_, load_, save_, zoom_}) {
         buttons->addWidget(b);
     }
     ShowFigures(texts);
@@ -131,6 +150,11 @@ void StatisticsPage::showEvent(QShowEvent* event) {
         value->setFixedSize(value->size());
     }
     valuesSized_ = true;
+}
+
+void StatisticsPage::ShowRecording(bool shown) {
+    recording_->setVisible(shown);
+    zoom_->setVisible(shown);
 }
 
 void StatisticsPage::ShowFigures(

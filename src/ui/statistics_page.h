@@ -13,6 +13,7 @@ class QPushButton;
 namespace korvo::ui {
 
 class HistogramGraph;
+class StripChart;
 
 class StatisticsPage final : public QWidget {
   public:
@@ -24,7 +25,12 @@ class StatisticsPage final : public QWidget {
     void ShowSource(const QString& text);
     QString FigureText(measure::StatisticsFigure figure) const;
 
+    // A recorder file's values over time, beside the histogram; only while a file is shown.
+    void ShowRecording(bool shown);
+
     HistogramGraph* histogram() const { return histogram_; }
+    StripChart* recording() const { return recording_; }
+    QPushButton* zoomToggle() const { return zoom_; }
     QPushButton* resetButton() const { return reset_; }
     QPushButton* holdToggle() const { return hold_; }
     QPushButton* loadButton() const { return load_; }
@@ -42,6 +48,8 @@ class StatisticsPage final : public QWidget {
     std::array<QLabel*, measure::kStatisticsFigureCount> values_{};
     QLabel* source_ = nullptr;
     HistogramGraph* histogram_ = nullptr;
+    StripChart* recording_ = nullptr;
+    QPushButton* zoom_ = nullptr;
     QPushButton* reset_ = nullptr;
     QPushButton* hold_ = nullptr;
     QPushButton* load_ = nullptr;

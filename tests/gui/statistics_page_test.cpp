@@ -9,6 +9,7 @@
 #include "recorder/recorder_file.h"
 #include "shell_fixture.h"
 #include "ui/graphs/histogram_graph.h"
+#include "ui/graphs/strip_chart_widget.h"
 #include "ui/statistics_page.h"
 #include "ui_PANEL.h"
 #include "ui_TSDPANEL.h"
@@ -246,6 +247,96 @@ class StatisticsPageTest : public QObject, public korvo::test::SimRunFixture {
         const long cycles = RunDesktop(200);
         QCOMPARE(Figure(page(), StatisticsFigure::Count), QString::number(cycles));
         QVERIFY(page()->sourceLabel()->text().startsWith(QStringLiteral("Transfer")));
+    }
+
+    void aRecordingShowsOverTimeWithCursorsZoomAndItsExports() {
+        QVERIFY(Start());
+        Click(main().TOGGBTN_Statistics);
+        korvo::ui::StripChart* chart = page()->recording();
+        QVERIFY(!chart->isVisible());
+        QVERIFY(!page()->zoomToggle()->isVisible());
+        // The lamp's limits of now: setpoint 10 mm, 0.3 mm either side.
+        app_.state().eval.ReferenceUm = 10000;
+        app_.state().eval.UpperLimitUm = 10300;
+        app_.state().eval.LowerLimitUm = 9700;
+        korvo::recorder::RecorderHeaderValues values{"03-05-2015", "14:07:59", 0.5, 4};
+        std::string bytes = korvo::recorder::BuildRecorderHeader(
+            korvo::recorder::RecorderHeaderVariant::Main, values, app_.state().frame,
+            app_.state().sensors[korvo::params::Sensor::Master].record,
+            app_.state().sensors[korvo::params::Sensor::Slave].record);
+        const std::vector<int> rows{10000, 10200, 10400, 9900};
+        for (const int value : rows) {
+            bytes += "1\t2\t" + std::to_string(value) + "\t0\t0\t1\t2\t3\r\n";
+        }
+        QFile file(Path("RECORD.DAT"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        app_.popups.loadAnswers.push_back(Path("RECORD.DAT"));
+        Click(page()->loadButton());
+        QVERIFY(app_.popups.messages.empty());
+
+        // Beside the histogram: every row in order, the limits and the setpoint flat.
+        QVERIFY(chart->isVisible());
+        QVERIFY(page()->zoomToggle()->isVisible() && page()->zoomToggle()->isEnabled());
+        QVERIFY(chart->geometry().left() >= page()->histogram()->geometry().right());
+        const auto& view = chart->view();
+        QCOMPARE(view.traces[1].values, (std::vector<double>{10.0, 10.2, 10.4, 9.9}));
+        QCOMPARE(view.traces[3].values, std::vector<double>(4, 10.3));
+        QCOMPARE(view.traces[4].values, std::vector<double>(4, 9.7));
+        // Values and limits in view: 9.7 .. 10.4 mm and a little room.
+        QVERIFY(view.axis.min < 9.7 && view.axis.min > 9.6);
+        QVERIFY(view.axis.max > 10.4 && view.axis.max < 10.5);
+
+        // The cursors: the keys, then the mouse, read rows and their values.
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_Home);
+        QTest::keyClick(chart, Qt::Key_Right);
+        QTest::keyClick(chart, Qt::Key_Space);
+        QTest::mouseClick(chart, Qt::LeftButton, {},
+                          QPoint(static_cast<int>(chart->CursorX(3)),
+                                 static_cast<int>(chart->cursorArea().center().y())));
+        const korvo::measure::CursorReadout readout = chart->readout();
+        QCOMPARE(readout.xUnit, std::string("row"));
+        QVERIFY(readout.cursors[0] && readout.cursors[1]);
+        QCOMPARE(readout.cursors[0]->x, 2.0);
+        QCOMPARE(readout.cursors[1]->x, 4.0);
+        QCOMPARE(readout.channels.size(), std::size_t(1)); // the limits are figures above
+        QCOMPARE(readout.cursors[0]->values[0], std::optional<double>(10.2));
+        QCOMPARE(readout.cursors[1]->values[0], std::optional<double>(9.9));
+
+        // ZOOM: the strip chart's band around the setpoint; two bands take in 10.4 mm.
+        Click(page()->zoomToggle());
+        QVERIFY(stats().touch->zoomToggle()->isChecked());
+        QCOMPARE(chart->view().axis.min, 9.4);
+        QCOMPARE(chart->view().axis.max, 10.6);
+        // The cursors stay on their rows.
+        QCOMPARE(chart->readout().cursors[1]->x, 4.0);
+        Click(page()->zoomToggle());
+        QVERIFY(chart->view().axis.min < 9.7);
+
+        // The graph's menu: picture, drawing and the rows as CSV.
+        QTest::keyClick(chart, Qt::Key_Menu);
+        QVERIFY(chart->exportMenu() && chart->exportMenu()->isVisible());
+        QCOMPARE(chart->exportMenu()->actions().size(), 3);
+        app_.popups.saveAnswers.push_back(Path("recording.csv"));
+        chart->exportMenu()->actions()[2]->trigger();
+        chart->exportMenu()->close();
+        const QStringList csv = CsvLines(Path("recording.csv"));
+        QCOMPARE(csv.size(), 5);
+        QVERIFY2(csv[3].contains(QStringLiteral(",10400,")), qPrintable(csv[3]));
+        app_.popups.saveAnswers.push_back(Path("recording.png"));
+        QTest::keyClick(chart, Qt::Key_Menu);
+        chart->exportMenu()->actions()[0]->trigger();
+        chart->exportMenu()->close();
+        QImage image;
+        QVERIFY(image.load(Path("recording.png"), "PNG"));
+        QVERIFY(app_.popups.messages.empty());
+
+        // START shows the transfer again, without the recording.
+        RunDesktop(150);
+        QVERIFY(!chart->isVisible());
+        QVERIFY(!page()->zoomToggle()->isVisible());
     }
 
     void theTouchPageFollowsTheTouchTransfer() {

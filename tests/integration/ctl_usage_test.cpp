@@ -38,6 +38,8 @@ TEST(CtlUsage, ErrorsExit2WithoutTouchingTheLink) {
         link + QStringList{"measure", "--count", "-3"},
         link + QStringList{"measure", "--count", "2x"},
         link + QStringList{"video", "--cont", "2"},
+        link + QStringList{"video", "--png", ""},
+        link + QStringList{"video", "--svg"},
         link + QStringList{"record", "--interval", "1", "--samples", "3"},
         link + QStringList{"record", "-o", "r.dat", "--samples", "3"},
         link + QStringList{"record", "-o", "r.dat", "--interval", "1"},

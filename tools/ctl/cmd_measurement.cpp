@@ -1,15 +1,20 @@
 // measure, video and record: measured values and video signals, one request per frame.
 #include "calib/calibration_transfer.h"
 #include "ctl_commands.h"
+#include "device/device_check.h"
 #include "link/measurement_request.h"
 #include "link/parameter_transfer.h"
+#include "params/atomic_file.h"
 #include "recorder/recorder_file.h"
 #include "recorder/recording_end.h"
+#include "video_picture.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <iostream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korvo::ctl {
 
@@ -40,8 +45,61 @@ void PrintVideoLine(const measure::VideoFrame& video, bool master) {
     std::cout << '\n';
 }
 
-int RunVideo(Session& s, long long count) {
-    for (long long i = 0; i < count; ++i) {
+struct PictureRequest {
+    PictureFormat format;
+    std::string path;
+};
+
+struct VideoRequest {
+    long long count = 1;
+    std::vector<PictureRequest> pictures;
+};
+
+constexpr std::string_view kPictureNotWrittenText = "Video picture not written!";
+
+// What the panel draws over the video besides the samples: the full scale from the hardware
+// information, each sensor's threshold mode and level from RAM, and in AUTO the sensor's curve.
+bool ReadPictureSources(Session& s) {
+    if (!device::ReadHardwareInfo(s.Link(), s.device)) {
+        return false;
+    }
+    return link::GetFrame(s.Link(), params::ParameterSource::Ram, s.frame, s.curves,
+                          link::GetFrameContext{})
+        .frameReceived;
+}
+
+// The last frame's picture, each file whole or not at all.
+bool WritePictures(Session& s, const std::vector<PictureRequest>& pictures) {
+    const auto sensors = TransferVideoPictures(s.video, s.frame, s.curves, s.device);
+    for (const PictureRequest& picture : pictures) {
+        const QByteArray bytes = DrawVideoPicture(sensors, picture.format);
+        std::error_code why;
+        if (bytes.isEmpty()) {
+            s.Note(params::CannotWriteText(picture.path, "the picture could not be encoded"));
+        } else if (!params::WriteFileAtomically(
+                       picture.path,
+                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       why)) {
+            s.Note(params::CannotWriteText(picture.path, why.message()));
+        } else {
+            continue;
+        }
+        s.Status().Set(kPictureNotWrittenText);
+        return false;
+    }
+    return true;
+}
+
+int RunVideo(Session& s, const VideoRequest& request) {
+    for (const PictureRequest& picture : request.pictures) {
+        if (!WritableOutput(s, picture.path, kPictureNotWrittenText)) {
+            return kExitFailed;
+        }
+    }
+    if (!request.pictures.empty() && !ReadPictureSources(s)) {
+        return kExitFailed;
+    }
+    for (long long i = 0; i < request.count; ++i) {
         if (!Succeeded(link::RequestVideo(s.Link(), link::VideoKind::Signals, s.video, s.curves))) {
             return kExitFailed;
         }
@@ -49,7 +107,7 @@ int RunVideo(Session& s, long long count) {
         PrintVideoLine(s.video, false);
         std::cout.flush();
     }
-    return kExitOk;
+    return ExitFor(WritePictures(s, request.pictures));
 }
 
 struct RecordRequest {
@@ -148,7 +206,29 @@ Prepared PrepareMeasure(std::span<const std::string> args) {
 }
 
 Prepared PrepareVideo(std::span<const std::string> args) {
-    return PrepareFrameLoop(args, RunVideo);
+    static constexpr OptionSpec kOptions[] = {{"--count"}, {"--png"}, {"--svg"}};
+    CommandArgs parsed;
+    if (auto error = ParseCommandArgs(args, kOptions, 0, 0, parsed)) {
+        return Prepared{{}, error};
+    }
+    VideoRequest request;
+    const auto count = CountOption(parsed);
+    if (!count) {
+        return Refuse("--count needs a number of frames from 1 to " + std::to_string(kMaxCount));
+    }
+    request.count = *count;
+    for (const auto& [option, format] :
+         {std::pair{"--png", PictureFormat::Png}, std::pair{"--svg", PictureFormat::Svg}}) {
+        if (const std::string* path = parsed.Value(option)) {
+            if (path->empty()) {
+                return Refuse(std::string(option) + " needs a file name");
+            }
+            request.pictures.push_back({format, *path});
+        }
+    }
+    Prepared prepared{[request](Session& s) { return RunVideo(s, request); }, {}};
+    prepared.drawsPictures = !request.pictures.empty();
+    return prepared;
 }
 
 Prepared PrepareRecord(std::span<const std::string> args) {

@@ -24,6 +24,9 @@ struct Prepared {
     // The runner opens the link itself when it needs it: statistics over a file and a diff of
     // two files need none, so no port is opened for them.
     bool opensLink = false;
+    // The runner draws pictures, which needs fonts: a GUI application on the offscreen
+    // platform, so it draws the same without a display.
+    bool drawsPictures = false;
 };
 
 inline Prepared Refuse(std::string message) {

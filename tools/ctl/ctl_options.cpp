@@ -25,6 +25,9 @@ constexpr std::string_view kUsage =
   measure [--count N]                     one recorder data row per frame on stdout
   video [--count N]                       per frame two lines of 128 tab-separated samples
                                           --count N: 1 to 1000000000 frames, default 1
+        [--png FILE] [--svg FILE]         the last frame drawn as the panel draws it
+                                          (MASTER above SLAVE, threshold in green);
+                                          needs no display
   record -o FILE --interval S --samples N recorder file, main variant header, N rows
   calib read | calib write [--records] [--master FILE] [--slave FILE]
   stats FILE [--upper MM --lower MM] [--json]

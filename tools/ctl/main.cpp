@@ -3,7 +3,9 @@
 #include "ctl_commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,22 @@ int UsageFailure(const std::string& message) {
     return korvo::ctl::kExitUsage;
 }
 
+// Pictures need fonts, which only a GUI application has; on the offscreen platform, whatever
+// the environment names, it needs no display and draws the same everywhere.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv, bool drawsPictures) {
+    if (drawsPictures) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     using namespace korvo::ctl;
+    // The arguments are read before the application exists, since the command decides which
+    // application it needs.
     const std::vector<std::string> args(argv + 1, argv + argc);
     GlobalOptions options;
     if (const auto error = ParseGlobalOptions(args, options)) {
@@ -36,6 +49,7 @@ int main(int argc, char** argv) {
     if (prepared.error) {
         return UsageFailure(prepared.error->message);
     }
+    const auto app = MakeApplication(argc, argv, prepared.drawsPictures);
     Session session(options.target, options.baudIndex);
     if (options.trace) {
         session.EnableTrace();

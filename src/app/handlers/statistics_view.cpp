@@ -5,10 +5,13 @@
 #include "app/handlers/export_file.h"
 #include "app/handlers/graph_tools.h"
 #include "app/statistics_pages.h"
+#include "measure/recording_chart.h"
+#include "recorder/recorder_csv.h"
 #include "recorder/recorder_reader.h"
 #include "recorder/statistics_csv.h"
 #include "ui/event_adapter.h"
 #include "ui/graphs/histogram_graph.h"
+#include "ui/graphs/strip_chart_widget.h"
 #include "ui/statistics_page.h"
 
 #include <QDir>
@@ -45,40 +48,53 @@ QString SourceText(const StatisticsPages& pages) {
                        : QStringLiteral("Transfer, since START");
 }
 
-void Show(StatisticsPages& pages, ui::StatisticsPage& page) {
+bool Zoomed(const StatisticsPages& pages) {
+    return pages.desktop->zoomToggle()->isChecked();
+}
+
+void Show(StatisticsPages& pages, ui::StatisticsPage& page, int mmAxisDecimals) {
     measure::LiveStatistics& shown = pages.shown();
     page.ShowSource(SourceText(pages));
     page.ShowFigures(measure::StatisticsFigureTexts(shown.Snapshot()));
     page.histogram()->ShowHistogram(shown.CurrentHistogram());
+    const bool recording = pages.file.has_value() && !pages.fileValues.empty();
+    if (recording) {
+        // Without limits there is no band to zoom to.
+        page.zoomToggle()->setEnabled(pages.fileLimits.has_value());
+        page.recording()->ShowChart(measure::ViewRecording(pages.fileValues, pages.fileLimits,
+                                                           Zoomed(pages), mmAxisDecimals));
+    }
+    page.ShowRecording(recording);
 }
 
 // The statistics pacer's push: each page that shows and has anything new.
-void ShowStale(StatisticsPages& pages) {
+void ShowStale(AppContext& context) {
+    StatisticsPages& pages = context.statistics;
     for (std::size_t i = 0; i < 2; ++i) {
         ui::StatisticsPage* page = Pages(pages)[i];
         if (pages.stale[i] && page->isVisible()) {
-            Show(pages, *page);
+            Show(pages, *page, context.state.device.mmAxisDecimals);
             pages.stale[i] = false;
         }
     }
 }
 
-void ShowNow(StatisticsPages& pages) {
-    pages.MarkStale();
-    ShowStale(pages);
+void ShowNow(AppContext& context) {
+    context.statistics.MarkStale();
+    ShowStale(context);
 }
 
-void ShowPage(StatisticsPages& pages, ui::StatisticsPage& page) {
+void ShowPage(AppContext& context, ui::StatisticsPage& page) {
     page.show();
     page.raise();
-    ShowNow(pages);
+    ShowNow(context);
 }
 
 void Reset(AppContext& context) {
     StatisticsPages& pages = context.statistics;
     pages.live.Reset();
-    pages.file.reset();
-    ShowNow(pages);
+    pages.ForgetFile();
+    ShowNow(context);
 }
 
 void SetHeld(AppContext& context, bool held) {
@@ -86,7 +102,15 @@ void SetHeld(AppContext& context, bool held) {
         const QSignalBlocker quiet(page->holdToggle());
         page->holdToggle()->setChecked(held);
     }
-    ShowNow(context.statistics);
+    ShowNow(context);
+}
+
+void SetZoomed(AppContext& context, bool zoomed) {
+    for (ui::StatisticsPage* page : Pages(context.statistics)) {
+        const QSignalBlocker quiet(page->zoomToggle());
+        page->zoomToggle()->setChecked(zoomed);
+    }
+    ShowNow(context);
 }
 
 // The file carries no tolerance limits: the lamp's limits of now are taken, when they are a
@@ -110,7 +134,7 @@ void LoadFile(AppContext& context) {
     if (!chosen) {
         return;
     }
-    const recorder::RecorderReadResult read =
+    recorder::RecorderReadResult read =
         recorder::ReadRecorderFile(std::filesystem::path(chosen->toStdWString()));
     if (!read.ok()) {
         // What was shown stays: a refused file replaces nothing.
@@ -126,11 +150,20 @@ void LoadFile(AppContext& context) {
             lamp ? stats.Add(row.valueUm, *lamp) : stats.Add(row.valueUm);
         }
     }
+    std::vector<std::int32_t> values;
+    for (const recorder::RecorderSection& section : read.contents->sections) {
+        for (const recorder::RecorderRow& row : section.rows) {
+            values.push_back(row.valueUm);
+        }
+    }
     StatisticsPages& pages = context.statistics;
     pages.file = std::move(stats);
     pages.fileName = QFileInfo(*chosen).fileName();
     pages.fileRecordings = read.contents->sections.size();
-    ShowNow(pages);
+    pages.fileContents = std::move(read.contents);
+    pages.fileValues = std::move(values);
+    pages.fileLimits = lamp;
+    ShowNow(context);
 }
 
 void SaveCsv(AppContext& context) {
@@ -141,6 +174,21 @@ void SaveCsv(AppContext& context) {
     if (const auto path = ChooseExportFile(context, spec)) {
         WriteExportFile(context, *path, QByteArray::fromStdString(csv),
                         QStringLiteral("Statistics not saved"));
+    }
+}
+
+void SaveRecordingCsv(AppContext& context) {
+    const StatisticsPages& pages = context.statistics;
+    if (!pages.file || !pages.fileContents) {
+        return;
+    }
+    const ExportFileSpec spec{QStringLiteral("Save the recording as CSV"),
+                              QStringLiteral("recording"), QStringLiteral("csv"),
+                              QStringLiteral("CSV file already exists - overwrite ?")};
+    if (const auto path = ChooseExportFile(context, spec)) {
+        WriteExportFile(context, *path,
+                        QByteArray::fromStdString(recorder::RecorderCsv(*pages.fileContents)),
+                        QStringLiteral("Recording not saved"));
     }
 }
 
@@ -167,7 +215,7 @@ void CreateStatisticsPages(ui::PanelSet& panels, StatisticsPages& pages) {
 
 void StartStatistics(AppContext& context) {
     StatisticsPages& pages = context.statistics;
-    pages.file.reset();
+    pages.ForgetFile();
     if (!Held(pages)) {
         pages.live.Reset();
     }
@@ -185,21 +233,31 @@ void FeedStatistics(AppContext& context, std::int32_t valueUm,
 }
 
 void ShowDesktopStatisticsPage(AppContext& context) {
-    ShowPage(context.statistics, *context.statistics.desktop);
+    ShowPage(context, *context.statistics.desktop);
 }
 
 void ShowTouchStatisticsPage(AppContext& context) {
-    ShowPage(context.statistics, *context.statistics.touch);
+    ShowPage(context, *context.statistics.touch);
 }
 
 void BindStatisticsPages(AppContext& context) {
-    context.displays.statisticsPacer.SetPush([&context] { ShowStale(context.statistics); });
+    context.displays.statisticsPacer.SetPush([&context] { ShowStale(context); });
     for (ui::StatisticsPage* page : Pages(context.statistics)) {
         OnCommit(page->resetButton(), [&context] { Reset(context); });
         QPushButton* hold = page->holdToggle();
         OnCommit(hold, [&context, hold] { SetHeld(context, hold->isChecked()); });
         OnCommit(page->loadButton(), [&context] { LoadFile(context); });
         OnCommit(page->saveButton(), [&context] { SaveCsv(context); });
+        QPushButton* zoom = page->zoomToggle();
+        OnCommit(zoom, [&context, zoom] { SetZoomed(context, zoom->isChecked()); });
+        ui::StripChart* recording = page->recording();
+        recording->OfferCsvExport(true);
+        QObject::connect(recording, &ui::GraphFrame::exportRequested, recording,
+                         [&context, recording](ui::GraphFileFormat format) {
+                             SaveGraph(context, *recording, QStringLiteral("recording"), format);
+                         });
+        QObject::connect(recording, &ui::GraphFrame::csvExportRequested, recording,
+                         [&context] { SaveRecordingCsv(context); });
         ui::HistogramGraph* graph = page->histogram();
         QObject::connect(graph, &ui::GraphFrame::exportRequested, graph,
                          [&context, graph](ui::GraphFileFormat format) {

@@ -84,7 +84,14 @@ void HistogramGraph::paintEvent(QPaintEvent* event) {
     const AxisRange y{0.0, static_cast<double>(largest)};
     const PlotArea area(rect, x, y);
     painter.fillRect(area.rect(), QColor::fromRgba(kPlotBase));
-    DrawXAxis(painter, area, x, {4, kMmDecimals});
+    // Beside the recording over time the graph is half as wide: no more numbers than fit
+    // apart, so that none runs into the next.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double number = std::max(metrics.horizontalAdvance(AxisNumber(x.min, kMmDecimals)),
+                                   metrics.horizontalAdvance(AxisNumber(x.max, kMmDecimals))) +
+                          metrics.horizontalAdvance(QChar('8'));
+    const int fitting = number > 0 ? static_cast<int>(area.rect().width() / number) : 4;
+    DrawXAxis(painter, area, x, {std::clamp(fitting, 1, 4), kMmDecimals});
     // No more grid lines than counts, so that no two numbers on the axis read the same.
     DrawYAxis(painter, area, y, {std::min(ReadableDivisions(y.Span()), largest), 0});
     if (h) {

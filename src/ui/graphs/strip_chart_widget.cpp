@@ -1,5 +1,6 @@
 #include "ui/graphs/strip_chart_widget.h"
 
+#include "measure/recording_chart.h"
 #include "ui/graphs/axis_painter.h"
 
 #include <QPainter>
@@ -19,7 +20,11 @@ QPolygonF Trace(const PlotArea& area, const measure::ChartTraceView& trace,
     QPolygonF line;
     const std::size_t count = trace.values.size();
     const double first = static_cast<double>(pointsPerScreen) - static_cast<double>(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    // A long recording is drawn as what each pixel column holds, not point by point.
+    const auto columns = static_cast<std::size_t>(std::max(1.0, std::ceil(area.rect().width())));
+    const std::vector<std::size_t> drawn = measure::MinMaxColumns(trace.values, columns);
+    line.reserve(static_cast<qsizetype>(drawn.size()));
+    for (const std::size_t i : drawn) {
         line << QPointF(area.X(first + static_cast<double>(i)), area.Y(trace.values[i]));
     }
     return line;

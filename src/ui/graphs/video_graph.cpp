@@ -1,33 +1,11 @@
 #include "ui/graphs/video_graph.h"
 
-#include "ui/graphs/axis_painter.h"
+#include "ui/graphs/video_painting.h"
 
 #include <QPainter>
-#include <QPolygonF>
 #include <algorithm>
 
 namespace korvo::ui {
-namespace {
-
-constexpr QRgb kPlotBase = 0xFFFFFFFF;
-constexpr double kThinPen = 1.0;
-constexpr double kThickPen = 2.5;
-constexpr double kReferencePen = 2.0;
-
-QPolygonF Line(const PlotArea& area, const std::vector<measure::PlotPoint>& points) {
-    QPolygonF line;
-    line.reserve(static_cast<qsizetype>(points.size()));
-    for (const measure::PlotPoint& p : points) {
-        line << area.Map(p);
-    }
-    return line;
-}
-
-AxisRange YRange(const measure::VideoPlot& plot) {
-    return {plot.yMin, plot.yMax > plot.yMin ? plot.yMax : plot.yMin + 1.0};
-}
-
-} // namespace
 
 VideoGraph::VideoGraph(QWidget* parent) : CursorGraph(parent) {
     Changed();
@@ -93,8 +71,7 @@ QFont VideoGraph::SmallFont() const {
 
 PlotArea VideoGraph::Area() const {
     const Content& shown = content_.shown();
-    return PlotArea(PlotRectInside(contentsRect(), QFontMetrics(SmallFont()), 4, true), shown.x,
-                    YRange(shown.plot));
+    return VideoPlotArea(contentsRect(), QFontMetrics(SmallFont()), shown.plot, shown.x);
 }
 
 std::size_t VideoGraph::CursorPoints() const {
@@ -134,7 +111,7 @@ int VideoGraph::PointsInside(const QRectF& box) const {
     const PlotArea area = Area();
     int inside = 0;
     for (const measure::PlotTrace& trace : PlotWithReference().traces) {
-        for (const QPointF& p : Line(area, trace.points)) {
+        for (const QPointF& p : MapLine(area, trace.points)) {
             inside += box.contains(p) ? 1 : 0;
         }
     }
@@ -146,26 +123,10 @@ void VideoGraph::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(SmallFont());
     const measure::VideoPlot drawn = PlotWithReference();
-    const PlotArea area = Area();
-    const AxisRange x = xRange();
-    painter.fillRect(area.rect(), QColor::fromRgba(kPlotBase));
-    DrawXAxis(painter, area, x, {4, 0});
-    DrawYAxis(painter, area, YRange(drawn), {4, 0});
-
-    painter.save();
-    painter.setClipRect(area.rect().adjusted(-1, -1, 1, 1));
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The reference lies under the live curves, which are drawn last.
-    if (drawn.traces.size() > plot().traces.size()) {
-        painter.setPen(QPen(ToQColor(drawn.traces.back().colour), kReferencePen));
-        painter.drawPolyline(Line(area, drawn.traces.back().points));
-    }
-    for (const measure::PlotTrace& trace : plot().traces) {
-        const double width = trace.weight == measure::LineWeight::Thick ? kThickPen : kThinPen;
-        painter.setPen(QPen(ToQColor(trace.colour), width));
-        painter.drawPolyline(Line(area, trace.points));
-    }
-    painter.restore();
+    // The reference, when there is one, is the last trace of the drawn plot.
+    const bool withReference = drawn.traces.size() > plot().traces.size();
+    PaintVideoPlot(painter, Area(), plot(), xRange(),
+                   withReference ? &drawn.traces.back() : nullptr);
     DrawCursors(painter);
     DrawOverlay(painter);
 }
