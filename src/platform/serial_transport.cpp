@@ -4,7 +4,7 @@
 #include "link/link_settings.h"
 #include "link/serial_errors.h"
 #include "platform/native_error_codes.h"
-#include "platform/serial_permission_check.h"
+#include "platform/open_cause.h"
 
 #include <algorithm>
 #include <utility>
@@ -67,10 +67,9 @@ int SerialTransport::Open(const QString& device, int baudIndex, std::string& cau
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = port_.error();
+        const QString errorText = port_.errorString();
         port_.clearError();
-        if (error == QSerialPort::PermissionError) {
-            cause = SerialPermissionProblem(device);
-        }
+        cause = SerialOpenCause(device, error, errorText);
         return SerialErrorCode(error);
     }
     // Settings a pseudo-terminal refuses (DTR/RTS) raise errors that do not matter here.

@@ -65,6 +65,7 @@ Output:
                          "OVERLAP: request order X arrived while replying to order Y"
   --xflash-dump FILE     on exit, write the XFLASH (8192 bytes, word 0x1000 first)
   --help                 this text
+  --version              the package version
 
 Stdout: "TCP HOST:PORT" and "PTY /dev/pts/N" once ready; "overlaps: N" on exit.
 Damaged requests (header or data CRC) get error reply 25, unknown orders, params and
@@ -286,6 +287,7 @@ bool Parser::One(std::string_view name, std::optional<std::string_view> inlineVa
         {"--still", [&] { o.device.still = true; }},
         {"--silent", [&] { f.silent = true; }},
         {"--help", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
     };
     if (const auto it = valued.find(name); it != valued.end()) {
         return it->second();
