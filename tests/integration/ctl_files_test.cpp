@@ -138,7 +138,7 @@ TEST_F(CtlFileTest, ARecordingCutShortKeepsTheRowsSoFar) {
 }
 
 TEST_F(CtlFileTest, RecordShowsItsProgressOnATerminalAndAlwaysEndsWithTheCount) {
-    const QStringList record{"record", "-o", files_.Path("rec.dat"), "--interval", "0",
+    const QStringList record{"record",    "-o", files_.Path("rec.dat"), "--interval", "0",
                              "--samples", "4"};
     // Into a pipe, as in a script's log: no progress lines, the count before the status.
     const CtlRun piped = Ctl(record);

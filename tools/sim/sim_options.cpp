@@ -287,8 +287,11 @@ bool Parser::One(std::string_view name, std::optional<std::string_view> inlineVa
         {"--still", [&] { o.device.still = true; }},
         {"--silent", [&] { f.silent = true; }},
         {"--help", [&] { o.help = true; }},
-        {"--version", [&] { o.version = true; }},
     };
+    if (name == "--version" && !inlineValue) {
+        o.version = true;
+        return true;
+    }
     if (const auto it = valued.find(name); it != valued.end()) {
         return it->second();
     }
