@@ -27,7 +27,7 @@ TcpTransport::~TcpTransport() {
 link::OpenResult TcpTransport::ConnectTcp(const QString& host, int port) {
     Disconnect();
     link::OpenResult result;
-    const int code = Connect(host, port, result.cause);
+    const int code = Connect(host, port, result.detail);
     connected_ = code == 1;
     result.opened = connected_;
     result.errorCode = connected_ ? 0 : code;
@@ -39,7 +39,7 @@ bool TcpTransport::SendsWithoutDelay() {
     return socket_.socketOption(QAbstractSocket::LowDelayOption).toInt() == 1;
 }
 
-int TcpTransport::Connect(const QString& host, int port, std::string& cause) {
+int TcpTransport::Connect(const QString& host, int port, std::string& detail) {
     if (host.isEmpty() || port < 0 || port > 65535) {
         return -9;
     }
@@ -59,7 +59,7 @@ int TcpTransport::Connect(const QString& host, int port, std::string& cause) {
     }
     const bool timedOut = socket_.state() != QAbstractSocket::UnconnectedState;
     const int code = timedOut ? -11 : TcpErrorCode(socket_.error());
-    cause = TcpConnectCause(host, port, socket_.error(), timedOut, socket_.errorString());
+    detail = TcpConnectCause(host, port, socket_.error(), timedOut, socket_.errorString());
     socket_.abort();
     return code;
 }

@@ -51,7 +51,7 @@ class TcpTransport final : public QObject, public link::ByteTransport {
     bool TakePeerClosed() override;
 
   private:
-    int Connect(const QString& host, int port, std::string& cause);
+    int Connect(const QString& host, int port, std::string& detail);
     void StoreArrivedBytes();
     void OnDisconnected();
 

@@ -55,7 +55,7 @@ bool Session::Open() {
         const QString host = QString::fromStdString(target_.host);
         const link::OpenResult connected = tcp_->ConnectTcp(host, target_.tcpPort);
         Status().Set(connected.status);
-        openCause_ = connected.cause;
+        openCause_ = connected.cause.empty() ? connected.detail : connected.cause;
         if (!connected.opened) {
             return false;
         }
@@ -84,7 +84,7 @@ bool Session::ReopenSerial(int baudIndex) {
             ? serial_->OpenSerialDevice(QString::fromStdString(target_.device), baudIndex)
             : serial_->OpenSerialPort(target_.comPort, baudIndex);
     Status().Set(result.status);
-    openCause_ = result.cause;
+    openCause_ = result.cause.empty() ? result.detail : result.cause;
     if (result.opened) {
         link_.Attach(serial_.get());
         NoteStatus();
