@@ -106,7 +106,8 @@ link::OpenResult LinkControl::OpenSerialPort(int comPort, int baudIndex) {
 void LinkControl::ShowOpenResult(const link::OpenResult& result) {
     access_.Status().Set(result.status);
     status_.ShowAll(result.status);
-    openFailureCause_ = result.cause;
+    // The port indicator names what failed even where the status lines say no more.
+    openFailureCause_ = result.cause.empty() ? result.detail : result.cause;
     ShowLastFailure();
     if (result.cause.empty()) {
         return;

@@ -17,11 +17,13 @@ constexpr const char* kHelp =
     "system one such as /usr/bin (a portable copy); otherwise in the user's configuration\n"
     "folder (~/.config/korvo-panel). Recorder and parameter files are offered beside a\n"
     "portable copy, otherwise in the user's documents folder (~/Documents, made when missing).\n"
-    "  --help    this text\n";
+    "  --help    this text\n"
+    "  --version the package version\n";
 
-bool AsksForHelp(int argc, char* argv[]) {
+bool Asks(int argc, char* argv[], const char* option, const char* shortOption = nullptr) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (std::strcmp(argv[i], option) == 0 ||
+            (shortOption != nullptr && std::strcmp(argv[i], shortOption) == 0)) {
             return true;
         }
     }
@@ -31,7 +33,12 @@ bool AsksForHelp(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (AsksForHelp(argc, argv)) {
+    // Both are answered before Qt looks for a display, so they work on a server without one.
+    if (Asks(argc, argv, "--version")) {
+        std::fputs("korvo-panel " KORVO_VERSION "\n", stdout);
+        return 0;
+    }
+    if (Asks(argc, argv, "--help", "-h")) {
         std::fputs(kHelp, stdout);
         return 0;
     }

@@ -13,6 +13,10 @@ struct OpenResult {
     int errorCode = 0;
     std::string status;
     std::string cause;
+    // What failed, by name, when it did not open: the device path (missing, not a serial port)
+    // or host:port and why. Shown where a line of its own has room (korvo-ctl's cause line, the
+    // panel's port indicator), never appended to the status texts.
+    std::string detail;
 };
 
 } // namespace korvo::link

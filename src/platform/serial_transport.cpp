@@ -4,6 +4,7 @@
 #include "link/link_settings.h"
 #include "link/serial_errors.h"
 #include "platform/native_error_codes.h"
+#include "platform/open_cause.h"
 #include "platform/serial_permission_check.h"
 
 #include <algorithm>
@@ -50,14 +51,15 @@ link::OpenResult SerialTransport::OpenSerialPort(int comPort, int baudIndex) {
 
 link::OpenResult SerialTransport::OpenSerialDevice(const QString& device, int baudIndex) {
     link::OpenResult result;
-    const int code = device.isEmpty() ? -2 : Open(device, baudIndex, result.cause);
+    const int code = device.isEmpty() ? -2 : Open(device, baudIndex, result.cause, result.detail);
     result.opened = code == 1;
     result.errorCode = result.opened ? 0 : code;
     result.status = result.opened ? link::kSerialOpenOkText : link::SerialErrorText(code);
     return result;
 }
 
-int SerialTransport::Open(const QString& device, int baudIndex, std::string& cause) {
+int SerialTransport::Open(const QString& device, int baudIndex, std::string& cause,
+                          std::string& detail) {
     Close();
     port_.setPortName(device);
     port_.setBaudRate(static_cast<qint32>(link::BaudRateForIndex(baudIndex)));
@@ -67,10 +69,12 @@ int SerialTransport::Open(const QString& device, int baudIndex, std::string& cau
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = port_.error();
+        const QString errorText = port_.errorString();
         port_.clearError();
         if (error == QSerialPort::PermissionError) {
             cause = SerialPermissionProblem(device);
         }
+        detail = SerialOpenCause(device, error, errorText);
         return SerialErrorCode(error);
     }
     // Settings a pseudo-terminal refuses (DTR/RTS) raise errors that do not matter here.

@@ -58,7 +58,7 @@ class SerialTransport final : public QObject, public link::ByteTransport {
 
   private:
     // 1, else the serial error code; `cause` gets what the code's text does not say.
-    int Open(const QString& device, int baudIndex, std::string& cause);
+    int Open(const QString& device, int baudIndex, std::string& cause, std::string& detail);
     void ClosePort();
     void OnError(QSerialPort::SerialPortError error);
     void OnHangUpNotice();

@@ -2,6 +2,7 @@
 
 #include "link/tcp_errors.h"
 #include "platform/native_error_codes.h"
+#include "platform/open_cause.h"
 
 #include <QDeadlineTimer>
 #include <algorithm>
@@ -25,9 +26,9 @@ TcpTransport::~TcpTransport() {
 
 link::OpenResult TcpTransport::ConnectTcp(const QString& host, int port) {
     Disconnect();
-    const int code = Connect(host, port);
-    connected_ = code == 1;
     link::OpenResult result;
+    const int code = Connect(host, port, result.detail);
+    connected_ = code == 1;
     result.opened = connected_;
     result.errorCode = connected_ ? 0 : code;
     result.status = connected_ ? link::kTcpConnectOkText : link::TcpErrorText(code);
@@ -38,7 +39,7 @@ bool TcpTransport::SendsWithoutDelay() {
     return socket_.socketOption(QAbstractSocket::LowDelayOption).toInt() == 1;
 }
 
-int TcpTransport::Connect(const QString& host, int port) {
+int TcpTransport::Connect(const QString& host, int port, std::string& detail) {
     if (host.isEmpty() || port < 0 || port > 65535) {
         return -9;
     }
@@ -58,6 +59,7 @@ int TcpTransport::Connect(const QString& host, int port) {
     }
     const bool timedOut = socket_.state() != QAbstractSocket::UnconnectedState;
     const int code = timedOut ? -11 : TcpErrorCode(socket_.error());
+    detail = TcpConnectCause(host, port, socket_.error(), timedOut, socket_.errorString());
     socket_.abort();
     return code;
 }

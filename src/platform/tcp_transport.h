@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <string>
 #include <vector>
 
 namespace korvo::platform {
@@ -50,7 +51,7 @@ class TcpTransport final : public QObject, public link::ByteTransport {
     bool TakePeerClosed() override;
 
   private:
-    int Connect(const QString& host, int port);
+    int Connect(const QString& host, int port, std::string& detail);
     void StoreArrivedBytes();
     void OnDisconnected();
 

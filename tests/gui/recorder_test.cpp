@@ -148,6 +148,38 @@ class RecorderTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(Read(file("rec.dat")), expected);
     }
 
+    void progressLabelCountsTheRowsWhileRecording() {
+        QVERIFY(StartOverTcp());
+        auto& s = app_.state();
+        s.recorder.file = file("progress.dat");
+        QLabel* progress = page().labelRecProgress;
+        QCOMPARE(progress->accessibleName(), QStringLiteral("Recording progress"));
+        Plan(4, 0.05);
+        auto& recording = korvo::app::RecordingOf(context());
+        QStringList seen;
+        WhileRecording([&] {
+            if (!s.recorder.active || !recording.writer) {
+                return false;
+            }
+            // What the label says must be the rows in the file at that moment.
+            const QString expected =
+                QStringLiteral("^%1 samples? in 0:\\d\\d$").arg(recording.writer->rowsAppended());
+            if (!QRegularExpression(expected).match(progress->text()).hasMatch()) {
+                seen << QStringLiteral("wrong: ") + progress->text();
+            }
+            seen << progress->text();
+            return recording.writer->rowsAppended() >= 2;
+        });
+        Click(page().CBTNStartRecord);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY2(!seen.join('|').contains(QStringLiteral("wrong")), qPrintable(seen.join('|')));
+        QVERIFY2(QRegularExpression(QStringLiteral("^4 samples in 0:\\d\\d$"))
+                     .match(progress->text())
+                     .hasMatch(),
+                 qPrintable(progress->text()));
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Recorder stopped! SAMPLES: 4"));
+    }
+
     void stopButtonEndsTheRecordingEarly() {
         QVERIFY(StartOverTcp());
         auto& s = app_.state();

@@ -187,6 +187,34 @@ class TouchRecorderTest : public QObject {
         QCOMPARE(Read(file("touch.dat")), header + row + row);
     }
 
+    void theProgressLabelCountsTheRowsOfARecordingToAFile() {
+        QLabel* progress = page().labelRecProgress;
+        QCOMPARE(progress->accessibleName(), QStringLiteral("Recording progress"));
+        OutputOn(true);
+        Start();
+        QVERIFY2(Matches(QStringLiteral("0 samples in 0:\\d\\d"), progress->text()),
+                 qPrintable(progress->text()));
+        Tick();
+        QVERIFY2(Matches(QStringLiteral("1 sample in 0:\\d\\d"), progress->text()),
+                 qPrintable(progress->text()));
+        Tick();
+        Tick();
+        QVERIFY2(Matches(QStringLiteral("3 samples in 0:\\d\\d"), progress->text()),
+                 qPrintable(progress->text()));
+        Stop();
+        // The figures of the recording stay after it.
+        QVERIFY2(Matches(QStringLiteral("3 samples in 0:\\d\\d"), progress->text()),
+                 qPrintable(progress->text()));
+        QVERIFY(progress->isVisibleTo(page().labelRecProgress->parentWidget()));
+
+        // Without file output nothing is recorded, and the label does not pretend otherwise.
+        OutputOn(false);
+        Start();
+        Tick();
+        QCOMPARE(progress->text(), QString());
+        Stop();
+    }
+
     void theRunningTimerAppendsRows() {
         OutputOn(true);
         Increments(1.0, 0.0);

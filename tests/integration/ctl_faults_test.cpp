@@ -132,7 +132,11 @@ TEST(CtlLinkFailure, ARefusedConnectionIsReportedWithoutAnExchange) {
     const CtlRun run = RunCtl(link + QStringList{"echo"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.LastErrLine(), "TCP FailedToConnect");
-    EXPECT_FALSE(run.err.contains("Cause: ")) << "no exchange, so no cause of one";
+    // No exchange, so no cause of one: the cause is the connection's.
+    EXPECT_EQ(run.ErrLineFromEnd(1),
+              "Cause: " + link.last() + ": connection refused (nothing listens on the port)")
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count("Cause: "), 1) << run.err.toStdString();
 }
 
 TEST(CtlLinkFailure, AMissingSerialDeviceIsReported) {

@@ -137,6 +137,31 @@ TEST_F(CtlFileTest, ARecordingCutShortKeepsTheRowsSoFar) {
     EXPECT_TRUE(run.err.contains("SAMPLES: 2\n")) << run.err.constData();
 }
 
+TEST_F(CtlFileTest, RecordShowsItsProgressOnATerminalAndAlwaysEndsWithTheCount) {
+    const QStringList record{"record",    "-o", files_.Path("rec.dat"), "--interval", "0",
+                             "--samples", "4"};
+    // Into a pipe, as in a script's log: no progress lines, the count before the status.
+    const CtlRun piped = Ctl(record);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_FALSE(piped.err.contains("of 4")) << piped.err.toStdString();
+    EXPECT_EQ(piped.ErrLineFromEnd(1), "SAMPLES: 4");
+
+    // On a terminal (script(1) gives the run a pseudo-terminal): each step overwrites the last.
+    QStringList command{KORVO_CTL_PATH};
+    command += sim_->CtlLinkArgs() + record;
+    QProcess terminal;
+    terminal.start("script", {"-qec", command.join(' '), "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    EXPECT_EQ(terminal.exitCode(), 0);
+    const QByteArray shown = terminal.readAllStandardOutput();
+    for (const char* step : {"\rsample 1 of 4, ", "\rsample 2 of 4, ", "\rsample 3 of 4, ",
+                             "\rsample 4 of 4, 0:00 left\x1b[K"}) {
+        EXPECT_TRUE(shown.contains(step)) << step << " in " << shown.toStdString();
+    }
+    // The count starts a line of its own below the last step.
+    EXPECT_TRUE(shown.contains("0:00 left\x1b[K\r\nSAMPLES: 4\r\n")) << shown.toStdString();
+}
+
 TEST_F(CtlFileTest, RecordWritesNoFileWhenTheHeaderSourcesCannotBeRead) {
     StartSim({"--silent-order", "24"});
     const CtlRun run =

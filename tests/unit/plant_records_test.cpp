@@ -130,6 +130,57 @@ TEST(PlantRecords, IdentityDifferenceNamesWhatChanged) {
     }
 }
 
+TEST(PlantRecords, IdentityComparesWhatTheDesignationLeavesOut) {
+    const DeviceIdentity first{"KORVO-DX-8-HUB7-3Q.V4   2014-10-17",     402058, 801726,
+                               "KORVO-DX-8-HUB7-3Q.V4.05 2014-10-17 MS", 405,    4096};
+    const auto with = [&first](auto change) {
+        DeviceIdentity now = first;
+        change(now);
+        return now;
+    };
+    const struct {
+        DeviceIdentity now;
+        const char* difference;
+    } cases[] = {
+        {first, ""},
+        // The same designation from another firmware build.
+        {with([](DeviceIdentity& d) { d.rawFirmware = "KORVO-DX-8-HUB7-3Q.V4.09 2014-10-17 MS"; }),
+         "firmware text was \"KORVO-DX-8-HUB7-3Q.V4.05 2014-10-17 MS\", now "
+         "\"KORVO-DX-8-HUB7-3Q.V4.09 2014-10-17 MS\""},
+        {with([](DeviceIdentity& d) { d.firmwareVersion = 409; }),
+         "firmware version was 4.05, now 4.09"},
+        {with([](DeviceIdentity& d) { d.pixelCount = 2048; }), "pixel count was 4096, now 2048"},
+        {with([](DeviceIdentity& d) {
+             d.firmwareVersion = 400;
+             d.pixelCount = 1024;
+         }),
+         "firmware version was 4.05, now 4.00, pixel count was 4096, now 1024"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IdentityDifference(first, c.now), c.difference);
+        EXPECT_EQ(first == c.now, std::string(c.difference).empty());
+    }
+    EXPECT_FALSE(FirmwareTextDiffers(first, cases[2].now));
+    EXPECT_TRUE(FirmwareTextDiffers(first, cases[1].now));
+}
+
+TEST(PlantRecords, IdentityOfTheCheckedDevice) {
+    link::DeviceState device;
+    const std::string sent = "KORVO-DX-8-HUB7-3Q.V4.09 2014-10-17 MS";
+    std::copy(sent.begin(), sent.end(), device.firmwareRawText.begin());
+    // What follows the text's end is no part of it.
+    device.firmwareRawText[sent.size() + 1] = 'x';
+    device.firmwareText = "KORVO-DX-8-HUB7-3Q.V4   2014-10-17";
+    auto& hw = device.hardwareInfo.bytes();
+    korvo::WriteU32(&hw[0], 402058);
+    korvo::WriteU32(&hw[4], 801726);
+    korvo::WriteU16(&hw[10], 409);
+    device.hardwareInfo.SetPixelCount(2048);
+    const DeviceIdentity identity = IdentityOf(device);
+    EXPECT_EQ(identity, (DeviceIdentity{"KORVO-DX-8-HUB7-3Q.V4   2014-10-17", 402058, 801726, sent,
+                                        409, 2048}));
+}
+
 TEST(PlantRecords, StatusAndEventPayloads) {
     EXPECT_EQ(OnlineStatusJson({"KORVO \"8\"", 402058, 801726}),
               "{\"status\":\"online\",\"firmware\":\"KORVO \\\"8\\\"\",\"family\":402058,"

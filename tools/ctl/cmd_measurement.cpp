@@ -2,12 +2,14 @@
 #include "calib/calibration_transfer.h"
 #include "ctl_commands.h"
 #include "device/device_check.h"
+#include "duration_text.h"
 #include "link/measurement_request.h"
 #include "link/parameter_transfer.h"
 #include "params/atomic_file.h"
 #include "recorder/recorder_file.h"
 #include "recorder/recording_end.h"
 #include "video_picture.h"
+#include "recorder/recording_progress.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -176,10 +178,14 @@ int RunRecord(Session& s, const RecordRequest& request) {
                 recorder::RecordingEnd::WriteFailed, writer.rowsAppended(), writer.rowsFailed()));
             return kExitFailed;
         }
+        const double elapsed = static_cast<double>(sinceStart.elapsed()) / 1000.0;
+        const std::int64_t taken = writer.rowsAppended();
+        s.Progress(recorder::RecordingProgressText(
+            taken, request.samples,
+            recorder::SecondsLeft(taken, request.samples, request.intervalSeconds, elapsed)));
     }
-    if (writer.rowsFailed() > 0) {
-        s.Note(recorder::RecordingCountsText(writer.rowsAppended(), writer.rowsFailed()));
-    }
+    // The count closes every run, so a script's log says what the file holds.
+    s.Note(recorder::RecordingCountsText(writer.rowsAppended(), writer.rowsFailed()));
     return kExitOk;
 }
 
@@ -243,10 +249,11 @@ Prepared PrepareRecord(std::span<const std::string> args) {
     if (path == nullptr || path->empty() || interval == nullptr || samples == nullptr) {
         return Refuse("record needs -o FILE, --interval S and --samples N");
     }
-    const auto seconds = ParseNumber(*interval, 0.0, kMaxIntervalSeconds);
+    const auto seconds = ParseDuration(*interval, BareUnit::Seconds, 0.0, kMaxIntervalSeconds);
     const auto count = ParseInteger(*samples, 1, kMaxRecordSamples);
     if (!seconds || !count) {
-        return Refuse("--interval needs 0 to 86400 seconds, --samples 1 to 32767");
+        return Refuse("--interval needs 0 to 86400 seconds (or with a unit: 100ms, 0.5s), "
+                      "--samples 1 to 32767");
     }
     RecordRequest request{*path, *seconds, static_cast<int>(*count)};
     return Prepared{[request](Session& s) { return RunRecord(s, request); }, {}};

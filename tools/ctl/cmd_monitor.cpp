@@ -1,17 +1,33 @@
 // monitor: the unattended measurement stream, to stdout and to an MQTT broker.
 #include "ctl_commands.h"
+#include "duration_text.h"
 #include "monitor_run.h"
 #include "plant/listen_address.h"
 #include "plant/host_port.h"
 #include "plant/plant_messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvo::ctl {
 
 namespace {
 
 constexpr long long kMaxIntervalMs = 86'400'000;
+constexpr double kMaxGiveUpSeconds = 31'536'000.0; // a year
+
+// Whole milliseconds only, as the interval has always been counted.
+std::optional<std::int64_t> WholeMilliseconds(std::optional<double> seconds) {
+    if (!seconds) {
+        return std::nullopt;
+    }
+    const double ms = *seconds * 1000.0;
+    const double whole = std::round(ms);
+    if (std::abs(ms - whole) > 1e-6) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(whole);
+}
 constexpr long long kMaxCount = 1'000'000'000;
 constexpr long long kMaxQueue = 1'000'000;
 
@@ -88,18 +104,29 @@ Prepared PrepareMonitor(std::span<const std::string> args) {
     static constexpr OptionSpec kOptions[] = {
         {"--interval"},         {"--count"},  {"--mqtt"}, {"--topic"},         {"--qos"},
         {"--client-id"},        {"--cafile"}, {"--user"}, {"--password-file"}, {"--queue"},
-        {"--no-stdout", false}, {"--modbus"}};
+        {"--no-stdout", false}, {"--modbus"}, {"--give-up-after"}};
     CommandArgs parsed;
     if (auto error = ParseCommandArgs(args, kOptions, 0, 0, parsed)) {
         return Prepared{{}, error};
     }
     MonitorRequest request;
     if (const std::string* interval = parsed.Value("--interval")) {
-        const auto ms = ParseInteger(*interval, 0, kMaxIntervalMs);
+        const auto ms = WholeMilliseconds(ParseDuration(
+            *interval, BareUnit::Milliseconds, 0.0, static_cast<double>(kMaxIntervalMs) / 1000.0));
         if (!ms) {
-            return Refuse("--interval needs 0 to " + std::to_string(kMaxIntervalMs) + " ms");
+            return Refuse("--interval needs 0 to " + std::to_string(kMaxIntervalMs) +
+                          " ms (or with a unit: 100ms, 0.5s)");
         }
         request.intervalMs = *ms;
+    }
+    if (const std::string* giveUp = parsed.Value("--give-up-after")) {
+        const auto ms =
+            WholeMilliseconds(ParseDuration(*giveUp, BareUnit::Seconds, 0.001, kMaxGiveUpSeconds));
+        if (!ms) {
+            return Refuse("--give-up-after needs 1 ms to 31536000 s (seconds, or with a unit: "
+                          "500ms, 90s)");
+        }
+        request.giveUpAfterMs = *ms;
     }
     if (const std::string* count = parsed.Value("--count")) {
         const auto n = ParseInteger(*count, 0, kMaxCount);

@@ -29,13 +29,15 @@ constexpr std::string_view kUsage =
                                           (MASTER above SLAVE, threshold in green);
                                           needs no display
   record -o FILE --interval S --samples N recorder file, main variant header, N rows
+                                          (S seconds, or with a unit: 100ms, 0.5s); n of N
+                                          and the time left on a terminal's stderr
   calib read | calib write [--records] [--master FILE] [--slave FILE]
   stats FILE [--upper MM --lower MM] [--json]
                                           figures of the recorder file's VAL column; the
                                           limits (the file has none) give counts, Cp, Cpk
   convert FILE OUT.csv                    recorder file to CSV (RFC 4180, UTF-8)
   baud INDEX
-  monitor [--interval MS] [--count N] [--no-stdout]
+  monitor [--interval MS] [--count N] [--no-stdout] [--give-up-after S]
           [--mqtt HOST:PORT --topic PREFIX [--qos 0|1] [--queue N] [--client-id ID]
            [--cafile FILE] [--user NAME [--password-file FILE]]]
           [--modbus [HOST:]PORT]
@@ -44,7 +46,8 @@ constexpr std::string_view kUsage =
                                           until SIGTERM/SIGINT or N measurements; a lost
                                           link is reconnected with a growing wait (0.25 s
                                           to 30 s), and measuring resumes only with the
-                                          same device (firmware text, family, model);
+                                          same device (firmware text, family, model,
+                                          firmware version, pixel count);
                                           another one ends the run with exit 1. --mqtt
                                           publishes PREFIX/measurement, PREFIX/event and
                                           the retained PREFIX/status; --queue bounds the
@@ -52,6 +55,12 @@ constexpr std::string_view kUsage =
                                           1000). The password comes from the file or from
                                           KORVO_MQTT_PASSWORD. stderr lines carry journal
                                           priority prefixes (<3> error, <6> info).
+                                          MS may carry a unit (100ms, 0.5s). The first
+                                          connection is retried like a lost link, each
+                                          new cause said once; --give-up-after S (seconds,
+                                          or 500ms, 90s) ends the run with exit 3 when the
+                                          pair stays out of reach that long. A device the
+                                          check refuses ends it with exit 1.
                                           --modbus serves the values as Modbus TCP
                                           registers on PORT (0: a free one) of HOST,
                                           without HOST of 127.0.0.1.
@@ -60,7 +69,10 @@ Link: --com N (1 to 256; default 1), --device PATH (serial device, e.g. a pty),
       38400, 57600, 115200 (default 4).
 Trace: --trace prints every frame sent and received (fields, checksum verdict, hex bytes)
        on stderr as it passes; the status text still ends stderr.
+--version prints the package version.
 Exit status: 0 success, 1 an exchange failed or the device was refused, 2 usage error.
+monitor also: 3 not reached within --give-up-after, 4 stdout's reader gone (unless
+--no-stdout).
 The last line on stderr is the last status text of the run.)";
 
 UsageError Usage(std::string message) {
@@ -110,6 +122,10 @@ std::optional<UsageError> ParseGlobalOptions(std::span<const std::string> args,
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            return std::nullopt;
+        }
+        if (option == "--version") {
+            options.version = true;
             return std::nullopt;
         }
         if (option == "--trace") {

@@ -24,6 +24,7 @@ struct GlobalOptions {
     LinkTarget target;
     int baudIndex = 4; // 115200, the settings' start value
     bool help = false;
+    bool version = false;
     bool trace = false;               // every frame on stderr
     std::vector<std::string> command; // the command word and everything after it
 };

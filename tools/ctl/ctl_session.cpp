@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <iostream>
+#include <unistd.h>
 
 namespace korvo::ctl {
 
@@ -54,6 +55,7 @@ bool Session::Open() {
         const QString host = QString::fromStdString(target_.host);
         const link::OpenResult connected = tcp_->ConnectTcp(host, target_.tcpPort);
         Status().Set(connected.status);
+        openCause_ = connected.cause.empty() ? connected.detail : connected.cause;
         if (!connected.opened) {
             return false;
         }
@@ -82,11 +84,10 @@ bool Session::ReopenSerial(int baudIndex) {
             ? serial_->OpenSerialDevice(QString::fromStdString(target_.device), baudIndex)
             : serial_->OpenSerialPort(target_.comPort, baudIndex);
     Status().Set(result.status);
+    openCause_ = result.cause.empty() ? result.detail : result.cause;
     if (result.opened) {
         link_.Attach(serial_.get());
         NoteStatus();
-    } else if (!result.cause.empty()) {
-        Note("Cause: " + result.cause);
     }
     return result.opened;
 }
@@ -121,8 +122,24 @@ void Session::NoteError(std::string_view line) {
     Emit(line, true);
 }
 
+void Session::Progress(std::string_view line) {
+    if (stderrIsTerminal_ < 0) {
+        stderrIsTerminal_ = ::isatty(STDERR_FILENO) == 1 ? 1 : 0;
+    }
+    if (stderrIsTerminal_ == 0) {
+        return;
+    }
+    // Back to the line's start, the new text, the rest of the old one cleared.
+    std::cerr << '\r' << WithoutLineEnd(line) << "\x1b[K" << std::flush;
+    progressShown_ = true;
+}
+
 void Session::Emit(std::string_view line, bool error) {
     line = WithoutLineEnd(line);
+    if (progressShown_) {
+        std::cerr << '\n';
+        progressShown_ = false;
+    }
     if (journalTag_.empty()) {
         std::cerr << line << '\n';
     } else {
@@ -136,6 +153,10 @@ void Session::Emit(std::string_view line, bool error) {
 }
 
 void Session::NoteFailureCause() {
+    if (!openCause_.empty()) {
+        Note("Cause: " + openCause_);
+        return;
+    }
     const link::LinkFailure& failure = link_.LastFailure();
     if (failure.cause != link::FailureCause::None) {
         Note("Cause: " + link::DescribeFailureOfOrder(failure));

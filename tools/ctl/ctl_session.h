@@ -25,7 +25,8 @@ class Session {
     Session(LinkTarget target, int baudIndex);
     ~Session();
 
-    // Opens the serial port or connects to the server; false with the reason in the status.
+    // Opens the serial port or connects to the server; false with the reason in the status and
+    // what failed in OpenCause().
     bool Open();
     // Lets go of the port or connection and opens it afresh, as after a pulled cable.
     bool Reopen();
@@ -50,8 +51,13 @@ class Session {
     void UseJournalLines(std::string tag);
     void NoteError(std::string_view line);
     void NoteStatus() { Note(Status().str()); }
-    // "Cause: " and why the link's last exchange failed, when one did. Printed before the
-    // final status of a failed run, since several causes share one status text.
+    // A line that the next one overwrites, shown only when stderr is a terminal (in a log it
+    // would be one line per step); the next note starts below it.
+    void Progress(std::string_view line);
+    // The device or server and why the last open failed; empty after a good open.
+    const std::string& OpenCause() const { return openCause_; }
+    // "Cause: " and why the last open failed or else why the link's last exchange failed. Printed
+    // before the final status of a failed run, since several causes share one status text.
     void NoteFailureCause();
     void PrintFinalStatus();
 
@@ -74,6 +80,9 @@ class Session {
     std::unique_ptr<link::FrameObserver> trace_;
     void Emit(std::string_view line, bool error);
 
+    std::string openCause_;
+    bool progressShown_ = false;
+    int stderrIsTerminal_ = -1; // not asked yet
     std::string journalTag_;
     std::string lastNote_;
     bool noted_ = false;

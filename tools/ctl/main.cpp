@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     if (const auto error = ParseGlobalOptions(args, options)) {
         return UsageFailure(error->message);
     }
+    if (options.version) {
+        std::cout << "korvo-ctl " KORVO_VERSION "\n";
+        return kExitOk;
+    }
     if (options.help) {
         std::cout << UsageText() << '\n';
         return kExitOk;

@@ -3,6 +3,7 @@
 #include "ctl_commands.h"
 #include "cycle/measurement_cycle.h"
 #include "device/device_check.h"
+#include "link/failure_cause.h"
 #include "params/bounded_file_read.h"
 #include "plant/broker_state.h"
 #include "plant/device_identity.h"
@@ -20,6 +21,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -53,7 +57,17 @@ class CheckLines final : public device::DeviceCheckObserver {
     Session& session_;
 };
 
-enum class Recovery { Resumed, Stopped, AnotherDevice };
+enum class Recovery { Resumed, Stopped, Refused, GaveUp };
+
+// What one attempt to reach the pair ended with. Only a decision of the check refuses a device;
+// a port that does not open or an exchange that fails is the line not being there yet.
+enum class Reach { Accepted, Unreachable, Refused };
+
+struct Attempt {
+    Reach reach = Reach::Unreachable;
+    std::string cause; // why it was not reached, or why the check refused it
+    bool firmwareRead = false;
+};
 
 // Each record as a JSON line on stdout and to the broker, each event to the broker.
 class MonitorOutput final : public plant::RecordSink {
@@ -61,8 +75,9 @@ class MonitorOutput final : public plant::RecordSink {
     explicit MonitorOutput(bool toStdout) : toStdout_(toStdout) {}
     void Measurement(const plant::MeasurementRecord& record) override {
         const std::string json = plant::MeasurementJson(record);
-        if (toStdout_) {
+        if (toStdout_ && !stdoutGone_) {
             std::cout << json << '\n' << std::flush;
+            stdoutGone_ = !std::cout.good();
         }
         if (publisher) {
             publisher->PublishMeasurement(json);
@@ -80,11 +95,15 @@ class MonitorOutput final : public plant::RecordSink {
         }
     }
 
+    // The reader of stdout went away (EPIPE): what follows would be measured for no one.
+    bool StdoutGone() const { return stdoutGone_; }
+
     std::unique_ptr<MqttPublisher> publisher;
     plant::ModbusFeed* modbus = nullptr;
 
   private:
     bool toStdout_;
+    bool stdoutGone_ = false;
 };
 
 class Monitor {
@@ -104,12 +123,18 @@ class Monitor {
     bool StartPublishing();
     bool StartModbus();
     device::DeviceCheckResult CheckDevice();
+    Attempt TryToReach();
+    void NoteCause(const std::string& cause);
+    bool GivingUp(const QElapsedTimer& since) const;
+    std::int64_t WaitBefore(int attempt, const QElapsedTimer& since) const;
+    Recovery FirstReach();
     void StartEvaluation();
     bool WaitUnlessStopped(std::int64_t ms);
     Recovery Recover();
     void Publish(plant::LinkEvent event, std::string_view message);
     void SetLinkState(plant::SensorLinkState state);
     int End(int exitCode);
+    int GiveUp();
 
     Session& s_;
     const MonitorRequest& request_;
@@ -125,6 +150,7 @@ class Monitor {
     cycle::MeasurementCycle cycle_;
     std::int64_t measured_ = 0;
     int reconnects_ = 0;
+    std::string lastCause_;
 };
 
 bool Monitor::WaitUnlessStopped(std::int64_t ms) {
@@ -163,40 +189,138 @@ void Monitor::Publish(plant::LinkEvent event, std::string_view message) {
     output_.Event(NowMs(), event, message);
 }
 
+Attempt Monitor::TryToReach() {
+    Attempt attempt;
+    if (!s_.Reopen()) {
+        attempt.cause = "the link cannot be opened: " + s_.Status().str();
+        if (!s_.OpenCause().empty()) {
+            attempt.cause += " - " + s_.OpenCause();
+        }
+        return attempt;
+    }
+    const device::DeviceCheckResult check = CheckDevice();
+    attempt.firmwareRead = check.step > device::DeviceCheckStep::FirmwareInfo;
+    if (check.Accepted()) {
+        attempt.reach = Reach::Accepted;
+        return attempt;
+    }
+    attempt.cause = "device check failed: " + s_.Status().str();
+    using Step = device::DeviceCheckStep;
+    if (check.step == Step::Designation || check.step == Step::FirmwareVersion) {
+        attempt.reach = Reach::Refused;
+        return attempt;
+    }
+    if (s_.Link().LastFailure().cause != link::FailureCause::None) {
+        attempt.cause += " (" + link::DescribeFailureOfOrder(s_.Link().LastFailure()) + ")";
+    }
+    return attempt;
+}
+
+// A line that stays away says so once, not at every attempt of a wait that may last for days.
+void Monitor::NoteCause(const std::string& cause) {
+    if (cause != lastCause_) {
+        s_.NoteError(cause);
+        lastCause_ = cause;
+    }
+}
+
+// The back-off, but never past the moment of giving up: the last attempt falls on it.
+std::int64_t Monitor::WaitBefore(int attempt, const QElapsedTimer& since) const {
+    const std::int64_t delay = plant::BackoffDelayMs(plant::BackoffSchedule{}, attempt);
+    if (request_.giveUpAfterMs == 0) {
+        return delay;
+    }
+    return std::clamp<std::int64_t>(request_.giveUpAfterMs - since.elapsed(), 0, delay);
+}
+
+bool Monitor::GivingUp(const QElapsedTimer& since) const {
+    return request_.giveUpAfterMs > 0 && since.elapsed() >= request_.giveUpAfterMs;
+}
+
+// The first connection: a line PC may boot before its serial server or adapter is there, so it
+// is retried as a lost link is; only a device the check refuses ends the run.
+Recovery Monitor::FirstReach() {
+    QElapsedTimer since;
+    since.start();
+    for (int attempt = 0;; ++attempt) {
+        const Attempt reached = TryToReach();
+        if (reached.reach == Reach::Accepted) {
+            if (attempt > 0) {
+                s_.Note("sensor pair reached after " + std::to_string(attempt + 1) + " attempts");
+            }
+            lastCause_.clear();
+            return Recovery::Resumed;
+        }
+        NoteCause(reached.cause);
+        if (reached.reach == Reach::Refused) {
+            return Recovery::Refused;
+        }
+        if (GivingUp(since)) {
+            return Recovery::GaveUp;
+        }
+        if (attempt == 0) {
+            s_.Note("trying again with a growing wait (0.25 s to 30 s)");
+        }
+        const std::int64_t delay = WaitBefore(attempt, since);
+        if (!WaitUnlessStopped(delay)) {
+            return Recovery::Stopped;
+        }
+    }
+}
+
 // The failed cycle has told the broker already.
 Recovery Monitor::Recover() {
     s_.NoteError(cycle::LinkLostMessage(s_.Link()));
     SetLinkState(plant::SensorLinkState::Lost);
-    const plant::BackoffSchedule schedule;
+    QElapsedTimer since;
+    since.start();
     for (int attempt = 0;; ++attempt) {
-        const std::int64_t delay = plant::BackoffDelayMs(schedule, attempt);
+        const std::int64_t delay = WaitBefore(attempt, since);
         s_.Note("reconnect attempt " + std::to_string(attempt + 1) + " in " +
                 std::to_string(delay) + " ms");
         if (!WaitUnlessStopped(delay)) {
             return Recovery::Stopped;
         }
-        if (!s_.Reopen()) {
-            continue;
-        }
-        const device::DeviceCheckResult check = CheckDevice();
-        const bool textRead = check.step > device::DeviceCheckStep::FirmwareInfo;
-        plant::DeviceIdentity now = plant::IdentityOf(s_.device);
-        if (!check.Accepted()) {
-            // Only a firmware text that was read can tell another device; the rest is the
-            // line still being unwell.
-            if (!textRead || now.firmwareText == identity_.firmwareText) {
-                continue;
+        const Attempt reached = TryToReach();
+        const plant::DeviceIdentity now = plant::IdentityOf(s_.device);
+        // A check that failed after the firmware text may still have told another device by
+        // it; a check that failed before it tells nothing.
+        const bool another =
+            reached.reach == Reach::Accepted
+                ? now != identity_
+                : reached.firmwareRead && plant::FirmwareTextDiffers(identity_, now);
+        if (another) {
+            plant::DeviceIdentity seen = now;
+            if (reached.reach != Reach::Accepted) {
+                // Only the text was read now; the rest would compare stale values.
+                seen = identity_;
+                seen.firmwareText = now.firmwareText;
+                seen.rawFirmware = now.rawFirmware;
             }
-        }
-        if (const std::string difference = plant::IdentityDifference(identity_, now);
-            !difference.empty()) {
-            const std::string message =
-                "another device answers after the reconnect (" + difference + "): not resuming";
+            const std::string message = "another device answers after the reconnect (" +
+                                        plant::IdentityDifference(identity_, seen) +
+                                        "): not resuming";
             s_.NoteError(message);
             Publish(plant::LinkEvent::AnotherDevice, message);
             s_.Status().Set(kAnotherDeviceStatus);
-            return Recovery::AnotherDevice;
+            return Recovery::Refused;
         }
+        if (reached.reach == Reach::Refused) {
+            const std::string message = "the device check refuses the device after the "
+                                        "reconnect (" +
+                                        reached.cause + "): not resuming";
+            s_.NoteError(message);
+            Publish(plant::LinkEvent::AnotherDevice, message);
+            return Recovery::Refused;
+        }
+        if (reached.reach == Reach::Unreachable) {
+            NoteCause(reached.cause);
+            if (GivingUp(since)) {
+                return Recovery::GaveUp;
+            }
+            continue;
+        }
+        lastCause_.clear();
         ++reconnects_;
         SetLinkState(plant::SensorLinkState::Measuring);
         s_.Note("reconnected to the same device, measuring again");
@@ -323,6 +447,12 @@ int Monitor::End(int exitCode) {
     return exitCode;
 }
 
+int Monitor::GiveUp() {
+    s_.NoteError("the sensor pair was not reached within " +
+                 std::to_string(request_.giveUpAfterMs) + " ms (--give-up-after): giving up");
+    return End(kExitGaveUp);
+}
+
 int Monitor::Run() {
     s_.UseJournalLines(std::string(kJournalTag));
     if (!StartModbus()) {
@@ -330,13 +460,20 @@ int Monitor::Run() {
         return kExitFailed;
     }
     service_.Ready();
-    if (!s_.Open()) {
-        s_.NoteError("the link cannot be opened: " + s_.Status().str());
-        return kExitFailed;
+    if (request_.toStdout) {
+        // A reader that goes away must end the run with its own status, not kill it by a
+        // signal (as a shell pipe would) or be ignored (as under systemd, which ignores it).
+        std::signal(SIGPIPE, SIG_IGN);
     }
-    if (!CheckDevice().Accepted()) {
-        s_.NoteError("device check failed: " + s_.Status().str());
-        return kExitFailed;
+    switch (FirstReach()) {
+    case Recovery::Resumed:
+        break;
+    case Recovery::Stopped:
+        return End(kExitOk);
+    case Recovery::Refused:
+        return End(kExitFailed);
+    case Recovery::GaveUp:
+        return GiveUp();
     }
     identity_ = plant::IdentityOf(s_.device);
     s_.Note("device: " + plant::IdentityJsonFields(identity_));
@@ -361,14 +498,22 @@ int Monitor::Run() {
         }
         if (cycle_.Measure(s_.Link()).Ok()) {
             ++measured_;
+            if (output_.StdoutGone()) {
+                s_.NoteError("stdout cannot be written (its reader is gone): monitor stopped");
+                s_.Status().Set(kStoppedStatus);
+                return End(kExitStdoutGone);
+            }
             continue;
         }
         const Recovery recovery = Recover();
         if (recovery == Recovery::Stopped) {
             break;
         }
-        if (recovery == Recovery::AnotherDevice) {
+        if (recovery == Recovery::Refused) {
             return End(kExitFailed);
+        }
+        if (recovery == Recovery::GaveUp) {
+            return GiveUp();
         }
     }
     return End(kExitOk);

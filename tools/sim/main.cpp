@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvo-sim: %s\n", parsed.error.c_str());
         return 2;
     }
+    if (parsed.options.version) {
+        std::puts("korvo-sim " KORVO_VERSION);
+        return 0;
+    }
     if (parsed.options.help) {
         const std::string_view help = korvo::sim::HelpText();
         std::fwrite(help.data(), 1, help.size(), stdout);

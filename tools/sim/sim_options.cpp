@@ -65,6 +65,7 @@ Output:
                          "OVERLAP: request order X arrived while replying to order Y"
   --xflash-dump FILE     on exit, write the XFLASH (8192 bytes, word 0x1000 first)
   --help                 this text
+  --version              the package version
 
 Stdout: "TCP HOST:PORT" and "PTY /dev/pts/N" once ready; "overlaps: N" on exit.
 Damaged requests (header or data CRC) get error reply 25, unknown orders, params and
@@ -287,6 +288,10 @@ bool Parser::One(std::string_view name, std::optional<std::string_view> inlineVa
         {"--silent", [&] { f.silent = true; }},
         {"--help", [&] { o.help = true; }},
     };
+    if (name == "--version" && !inlineValue) {
+        o.version = true;
+        return true;
+    }
     if (const auto it = valued.find(name); it != valued.end()) {
         return it->second();
     }

@@ -24,6 +24,7 @@ struct SimOptions {
     std::string logPath;
     std::string xflashDumpPath;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {

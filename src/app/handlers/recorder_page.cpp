@@ -9,12 +9,14 @@
 #include "platform/ui_pause.h"
 #include "recorder/recording_duration.h"
 #include "recorder/recording_end.h"
+#include "recorder/recording_progress.h"
 #include "ui/event_adapter.h"
 #include "ui_CalibPanel.h"
 #include "ui_RecorderPanel.h"
 #include "ui_TouchRecorderPanel.h"
 
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -54,6 +56,15 @@ void ShowDuration(AppContext& context) {
     ShowNumber(r.numDurationHours, d.hours);
     ShowNumber(r.numDurationMinutes, d.minutes);
     ShowNumber(r.numDurationSeconds, d.seconds);
+}
+
+// Rows written and time since the start; after the end it keeps the recording's last figures.
+void ShowProgress(AppContext& context) {
+    const MainRecording& recording = RecordingOf(context);
+    const std::int64_t rows = recording.writer ? recording.writer->rowsAppended() : 0;
+    const double seconds = static_cast<double>(recording.sinceStart.elapsed()) / 1000.0;
+    context.panels.RecorderPanel().labelRecProgress->setText(
+        QString::fromStdString(recorder::RecordingElapsedText(rows, seconds)));
 }
 
 // The XFLASH buttons of the calibration page, for the service technician.
@@ -110,6 +121,8 @@ void StartRecording(AppContext& context) {
     SetRecordingInputsUsable(context, false);
     recording.timer.setInterval(static_cast<int>(std::lround(increment * 1000.0)));
     recording.timer.start();
+    recording.sinceStart.start();
+    ShowProgress(context);
     ShowStatus(context, QStringLiteral("Recorder active!"));
     if (context.access.TransferRunning()) {
         return; // the running transfer feeds the rows
@@ -204,7 +217,9 @@ void CC_RecorderTimer(AppContext& context, int event) {
     recorder::RecorderFileWriter& writer = *recording.writer;
     // A row that did not reach the file is not counted: the file ends up with the number of
     // samples asked for, or the recording ends when writing keeps failing.
-    if (!writer.AppendRow(context.state.measurement)) {
+    const bool appended = writer.AppendRow(context.state.measurement);
+    ShowProgress(context);
+    if (!appended) {
         if (writer.WriteFailing()) {
             recording.end = recorder::RecordingEnd::WriteFailed;
             StopMainRecording(context);
@@ -233,6 +248,7 @@ void StopMainRecording(AppContext& context) {
     if (!wasActive) {
         return;
     }
+    ShowProgress(context);
     const QString closing = ClosingText(recording);
     if (context.access.TransferRunning()) {
         // The transfer that fed the rows goes on and rewrites the line every cycle.

@@ -5,6 +5,7 @@
 // pressed.
 #include "recorder/recorder_file.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -23,6 +24,8 @@ class MainRecording : public QObject {
     explicit MainRecording(QObject* page);
 
     QTimer timer;
+    // Since the start, for the progress label beside the specified displays.
+    QElapsedTimer sinceStart;
     std::optional<recorder::RecorderFileWriter> writer;
     std::int64_t samplesWanted = 0;
     // Why the last recording ended; its closing text says so.

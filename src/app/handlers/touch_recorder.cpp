@@ -4,6 +4,7 @@
 #include "app/control_sets.h"
 #include "app/handlers/recorder_file_choice.h"
 #include "platform/ui_pause.h"
+#include "recorder/recording_progress.h"
 #include "recorder/time_increment.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
@@ -97,6 +98,19 @@ QString ClosingText(const TouchRecording& recording) {
         recorder::RecordingClosingText(recording.end, rows.written, rows.failed));
 }
 
+// Rows written and time since the start of a recording to a file; after the end it keeps the
+// recording's last figures, and a start without file output clears it.
+void ShowProgress(AppContext& context) {
+    const TouchRecording& recording = TouchRecordingOf(context);
+    QString text;
+    if (recording.fileOutput && recording.writer) {
+        const double seconds = static_cast<double>(recording.sinceStart.elapsed()) / 1000.0;
+        text = QString::fromStdString(
+            recorder::RecordingElapsedText(recording.writer->rowsAppended(), seconds));
+    }
+    Page(context).labelRecProgress->setText(text);
+}
+
 void PrepareStart(AppContext& context) {
     TouchRecording& recording = TouchRecordingOf(context);
     Ui::TouchRecorderPanel& r = Page(context);
@@ -169,6 +183,8 @@ void CommitStart(AppContext& context) {
     }
     Page(context).TBTN_TSDStartRecord->setEnabled(false);
     recording.timer.start();
+    recording.sinceStart.start();
+    ShowProgress(context);
     ShowTouchStatus(context, QStringLiteral("Recorder active!"));
     recording.running = true;
     context.state.recorder.active = true;
@@ -181,8 +197,12 @@ void EndRecording(AppContext& context) {
         recording.running = false;
         context.state.recorder.active = false;
     }
+    const bool wasRunning = recording.timer.isActive();
     recording.timer.stop();
     ShowRecordingLamps(context, false);
+    if (wasRunning) {
+        ShowProgress(context);
+    }
 }
 
 // The commit half of a stop: what was written, and the inputs back.
@@ -299,7 +319,9 @@ void CC_TouchRecorderTimer(AppContext& context, int event) {
     ReplaceStatusLines(Page(context).TBOXstatus, 1, {QStringLiteral("WRITE DATA...")});
     recorder::RecorderFileWriter& writer = *recording.writer;
     // Only rows that reached the file are counted; the lost ones are named at the end.
-    if (writer.AppendRow(context.state.measurement)) {
+    const bool appended = writer.AppendRow(context.state.measurement);
+    ShowProgress(context);
+    if (appended) {
         return;
     }
     if (writer.WriteFailing()) {

@@ -6,6 +6,7 @@
 #include "recorder/recorder_file.h"
 #include "recorder/recording_end.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -24,6 +25,8 @@ class TouchRecording : public QObject {
     explicit TouchRecording(QObject* page);
 
     QTimer timer;
+    // Since the last start, for the progress label beside the status box.
+    QElapsedTimer sinceStart;
     // Rows written and failed since the last start; none while file output is off.
     std::optional<recorder::RecorderFileWriter> writer;
     // The interval of the last start; a file chosen on this page gets it in its header.
