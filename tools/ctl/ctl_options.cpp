@@ -27,6 +27,10 @@ constexpr std::string_view kUsage =
                                           --count N: 1 to 1000000000 frames, default 1
   record -o FILE --interval S --samples N recorder file, main variant header, N rows
   calib read | calib write [--records] [--master FILE] [--slave FILE]
+  calib verify [--master FILE] [--slave FILE]
+                                          tables (and a file's header values) against
+                                          the XFLASH; exit 0 equal, 1 they differ
+                                          (place named), 3 a file or the flash not read
   stats FILE [--upper MM --lower MM] [--json]
                                           figures of the recorder file's VAL column; the
                                           limits (the file has none) give counts, Cp, Cpk
