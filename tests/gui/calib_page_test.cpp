@@ -269,6 +269,94 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         }
     }
 
+    void writeWithVerifyEndsWithTheVerification_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("finalStatus");
+        QTest::newRow("flash as written")
+            << QStringList{} << "XFLASH verify: equal (2 tables, 2 records)";
+        QTest::newRow("flash changed after the last write")
+            << QStringList{"--xflash-alter", "8:0x1805"}
+            << "XFLASH verify: SLAVE table differs, page 8 entry 1541";
+        QTest::newRow("MASTER record changed") << QStringList{"--xflash-alter", "1:0x1100"}
+                                               << "XFLASH verify: MASTER record differs in value A";
+    }
+
+    void writeWithVerifyEndsWithTheVerification() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, finalStatus);
+        QVERIFY(StartOverTcp(simArgs));
+        ToggleEditMode();
+        QVERIFY(!page().switchVerifyAfterWrite->isHidden());
+        QCOMPARE(page().switchVerifyAfterWrite->accessibleName(),
+                 QStringLiteral("Verify XFLASH after writing"));
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        ChooseSensor(false);
+        LoadFile(WriteCalibFile("slave.dat", 1024, 1024, 40000));
+        page().switchWriteRecords->setChecked(true);
+        page().switchWriteTables->setChecked(true);
+        page().switchVerifyAfterWrite->setChecked(true);
+        Mark();
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(app_.mainStatus(), finalStatus);
+        // After the write: the records and the eight table pages read back.
+        const QStringList requests = requestsSinceMark();
+        QCOMPARE(requests.size(), 2 + 16 + 1 + 8);
+        QCOMPARE(requests[18], QStringLiteral("order=24 param=2"));
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(requests[19 + i],
+                     QStringLiteral("order=183 param=%1").arg(0x1200 + i * 0x100));
+        }
+        QVERIFY(korvo::app::CalibWorkOf(app_.context()).flashTablesRead);
+        QVERIFY(page().BTNVerifyCalibXF->isEnabled());
+    }
+
+    void verifyButtonFollowsTheXFlashButtonsAndComparesWithTheFlash() {
+        QVERIFY(StartOverTcp());
+        QVERIFY(page().BTNVerifyCalibXF->isHidden());
+        QCOMPARE(page().BTNVerifyCalibXF->accessibleName(),
+                 QStringLiteral("Verify calibration in XFLASH"));
+        ToggleEditMode();
+        QVERIFY(!page().BTNVerifyCalibXF->isHidden());
+
+        // Nothing loaded: nothing to compare, nothing sent.
+        Mark();
+        Click(page().BTNVerifyCalibXF);
+        QCOMPARE(app_.popups.messages.size(), size_t{1});
+        QCOMPARE(app_.popups.messages[0].text,
+                 QStringLiteral("No valid calibration file selected!"));
+        QVERIFY(requestsSinceMark().isEmpty());
+
+        // Loaded but not yet written: the sensor's erased flash differs from the first entry.
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        Click(page().BTNVerifyCalibXF);
+        QVERIFY2(app_.mainStatus().startsWith(
+                     QStringLiteral("XFLASH verify: MASTER table differs, page 2 entry 0 (+")),
+                 qPrintable(app_.mainStatus()));
+
+        page().switchWriteRecords->setChecked(true);
+        page().switchWriteTables->setChecked(true);
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Write XFLASH OK Addr=0x1900"));
+        // Through the keyboard, as an operator without a mouse would.
+        page().BTNVerifyCalibXF->setFocus();
+        QTest::keyClick(page().BTNVerifyCalibXF, Qt::Key_Space);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("XFLASH verify: equal (2 tables, 2 records)"));
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    void verifyShowsWhenTheFlashCannotBeRead() {
+        QVERIFY(StartOverTcp({"--error-reply", "183:0"}));
+        ToggleEditMode();
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        Click(page().BTNVerifyCalibXF);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Read XFLASH Error Addr=0x1200"));
+        QVERIFY(!korvo::app::CalibWorkOf(app_.context()).flashTablesRead);
+        QVERIFY(page().BTNVerifyCalibXF->isEnabled());
+    }
+
     void tableWriteNeedsAValidMasterFile() {
         QVERIFY(StartOverTcp());
         ToggleEditMode();

@@ -7,6 +7,7 @@
 #include "app/handlers/parameter_pages.h"
 #include "calib/calibration_file.h"
 #include "calib/calibration_transfer.h"
+#include "calib/calibration_verify.h"
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
@@ -78,6 +79,12 @@ void TakeFields(const RecordControls& f, calib::CalibrationRecord& record, bool 
 
 void ShowMain(AppContext& context, std::string_view text) {
     context.status.ShowMain(text);
+}
+
+// "XFLASH write page 3 of 8" stands on the status line while the sensor works on that page.
+calib::PageProgressReport PageProgressOn(AppContext& context) {
+    return
+        [&context](const calib::PageProgress& p) { ShowMain(context, calib::PageProgressText(p)); };
 }
 
 void SetXFlashControlsUsable(AppContext& context, bool usable) {
@@ -173,9 +180,54 @@ bool WriteTables(AppContext& context, link::SensorLink& link, calib::SequenceOut
     const calib::LinearisationTable slave = s.sensors[Sensor::Slave].table;
     outcome = calib::WriteLinearisationTables(
         link, master, slave, [](double seconds) { platform::PauseKeepingUiAlive(seconds); },
-        [&context](std::string_view t) { ShowMain(context, t); });
+        [&context](std::string_view t) { ShowMain(context, t); }, PageProgressOn(context));
     ShowMain(context, link.Status().str());
     return true;
+}
+
+// What a verification compares: the tables and records a write would send.
+struct VerifyScope {
+    bool tables = true;
+    bool records = true;
+};
+
+// Reads back what the scope needs and compares it with what the program holds; the result
+// (or the read's failure) ends on the status line. The tables read stay for the plot.
+void VerifyFlash(AppContext& context, link::SensorLink& link, VerifyScope scope) {
+    AppState& s = context.state;
+    calib::CalibrationRecord flashRecords[2] = {s.sensors[Sensor::Master].record,
+                                                s.sensors[Sensor::Slave].record};
+    if (scope.records &&
+        !Succeeded(calib::ReadCalibrationRecords(link, flashRecords[0], flashRecords[1]))) {
+        ShowMain(context, link.Status().str());
+        return;
+    }
+    CalibPageWork& work = CalibWorkOf(context);
+    if (scope.tables) {
+        calib::LinearisationTable master{};
+        calib::LinearisationTable slave{};
+        if (!calib::ReadLinearisationTables(link, master, slave, {}, PageProgressOn(context))
+                 .Succeeded()) {
+            ShowMain(context, link.Status().str());
+            return;
+        }
+        work.flashTables[0] = master;
+        work.flashTables[1] = slave;
+        work.flashTablesRead = true;
+    }
+    calib::VerifyReport report;
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const int i = static_cast<int>(sensor);
+        if (scope.tables) {
+            calib::AddTableComparison(report, sensor, s.sensors[sensor].table, work.flashTables[i]);
+        }
+        if (scope.records) {
+            calib::AddRecordComparison(report, sensor, s.sensors[sensor].record, flashRecords[i]);
+        }
+    }
+    link.Status().Set(report.Summary());
+    ShowMain(context, link.Status().str());
+    emit work.flashTablesChanged();
 }
 
 void WriteCalibration(AppContext& context, link::SensorLink& link) {
@@ -187,7 +239,13 @@ void WriteCalibration(AppContext& context, link::SensorLink& link) {
     if (records) {
         WriteRecords(context, link, recordOutcome);
     }
-    if (!tables || !WriteTables(context, link, tableOutcome) || !records) {
+    const bool tablesWritten = tables && WriteTables(context, link, tableOutcome);
+    // The verification reads back what this write sent, and its result ends the write.
+    if (p.switchVerifyAfterWrite->isChecked() && (records || tablesWritten)) {
+        VerifyFlash(context, link, {.tables = tablesWritten, .records = records});
+        return;
+    }
+    if (!tablesWritten || !records) {
         return;
     }
     // Both parts ran: the last line must not hide a failure of the first.
@@ -289,8 +347,8 @@ void CC_BTNWriteCalibXF(AppContext& context, int event) {
     } else if (event == ui::kEventCommit) {
         Ui::CalibPanel& p = context.panels.CalibPanel();
         if (p.switchWriteRecords->isChecked() || p.switchWriteTables->isChecked()) {
-            RunWhenLinkFree(context,
-                            [&context](link::SensorLink& link) { WriteCalibration(context, link); });
+            RunWhenLinkFree(
+                context, [&context](link::SensorLink& link) { WriteCalibration(context, link); });
         }
     }
 }
@@ -304,13 +362,29 @@ void CC_BTNReadCalibXF(AppContext& context, int event) {
     }
 }
 
+void CC_BTNVerifyCalibXF(AppContext& context, int event) {
+    if (event == ui::kEventLeftClick && context.access.TransferRunning()) {
+        context.access.StopTransfer();
+    } else if (event == ui::kEventCommit) {
+        // Without a valid file the program holds no tables worth comparing.
+        if (!calib::MayWriteLinearisationTables(context.state.calibration.fileValid ? 1 : 0)) {
+            context.popups.Message(Latin1(calib::kNoCalibrationFileTitle),
+                                   Latin1(calib::kNoCalibrationFileText));
+            return;
+        }
+        RunWhenLinkFree(context,
+                        [&context](link::SensorLink& link) { VerifyFlash(context, link, {}); });
+    }
+}
+
 void SetCalibrationEditMode(AppContext& context, bool on) {
     AppState& s = context.state;
     Ui::CalibPanel& p = context.panels.CalibPanel();
     Ui::PANEL& m = context.panels.PANEL();
     s.calibration.editMode = on;
-    for (QWidget* w : std::initializer_list<QWidget*>{p.BTNWriteCalibXF, p.BTNReadCalibXF,
-                                                      p.switchWriteRecords, p.switchWriteTables}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             p.BTNWriteCalibXF, p.BTNReadCalibXF, p.BTNVerifyCalibXF, p.switchWriteRecords,
+             p.switchWriteTables, p.switchVerifyAfterWrite}) {
         w->setVisible(on);
     }
     // The setpoint-mode switch returns to what the frame allowed before the mode was entered.
@@ -342,6 +416,7 @@ void BindCalibPage(AppContext& context) {
         {p.BINSWmasterslave, &CC_BINSWmasterslave},
         {p.BTNWriteCalibXF, &CC_BTNWriteCalibXF},
         {p.BTNReadCalibXF, &CC_BTNReadCalibXF},
+        {p.BTNVerifyCalibXF, &CC_BTNVerifyCalibXF},
     };
     for (const auto& [control, handler] : controls) {
         ui::Bind(control, [&context, handler](int event) { handler(context, event); });
