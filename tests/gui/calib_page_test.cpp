@@ -3,6 +3,8 @@
 // request log and XFLASH dump show what arrived), a failing step, reads, and the link guard.
 #include "app/handlers/calib_page.h"
 #include "shell_fixture.h"
+#include "ui/graphs/calibration_table_graph.h"
+#include "ui/graphs/graph_file.h"
 #include "ui_CalibPanel.h"
 #include "ui_PANEL.h"
 
@@ -355,6 +357,45 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         QCOMPARE(app_.mainStatus(), QStringLiteral("Read XFLASH Error Addr=0x1200"));
         QVERIFY(!korvo::app::CalibWorkOf(app_.context()).flashTablesRead);
         QVERIFY(page().BTNVerifyCalibXF->isEnabled());
+    }
+
+    void tablePlotShowsTheFileAndWhatWasReadBack() {
+        QVERIFY(StartOverTcp({"--xflash-alter", "8:0x1805"}));
+        auto* graph = page()
+                          .groupMasterRecord->parentWidget()
+                          ->findChild<korvo::ui::CalibrationTableGraph*>();
+        QVERIFY(graph != nullptr);
+        QVERIFY(!graph->accessibleName().isEmpty());
+        QVERIFY(!graph->shown().file[0] && !graph->shown().flash[0]);
+        ToggleEditMode();
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        // From the file, before anything was written or read.
+        const auto& master = app_.state().sensors[korvo::params::Sensor::Master];
+        QVERIFY(graph->shown().file[0].has_value());
+        QVERIFY(*graph->shown().file[0] == master.table);
+        QVERIFY(!graph->shown().file[1]);
+        QVERIFY(!graph->shown().flash[0]);
+        QVERIFY(graph->shown().record[0].startsWith(QStringLiteral("range 8000")));
+
+        ChooseSensor(false);
+        LoadFile(WriteCalibFile("slave.dat", 1024, 1024, 40000));
+        page().switchWriteRecords->setChecked(false);
+        page().switchWriteTables->setChecked(true);
+        page().switchVerifyAfterWrite->setChecked(true);
+        Click(page().BTNWriteCalibXF);
+        // From the sensor after reading back: the one word the simulator changed is marked.
+        QVERIFY(graph->shown().flash[0].has_value());
+        QVERIFY(graph->shown().flash[1].has_value());
+        QCOMPARE(graph->DifferingEntries(0), std::size_t{0});
+        QCOMPARE(graph->DifferingEntries(1), std::size_t{1});
+        QCOMPARE((*graph->shown().flash[1])[1541], std::uint16_t{0xFFFF});
+        QVERIFY(graph->accessibleDescription().contains(QStringLiteral("SLAVE")));
+        QVERIFY(graph->accessibleDescription().contains(QStringLiteral("1 entries differ")));
+        // Saved as the other graphs are.
+        QVERIFY(korvo::ui::RenderGraph(*graph, korvo::ui::GraphFileFormat::Svg).contains("<svg"));
+        QVERIFY(
+            korvo::ui::RenderGraph(*graph, korvo::ui::GraphFileFormat::Png).startsWith("\x89PNG"));
     }
 
     void tableWriteNeedsAValidMasterFile() {

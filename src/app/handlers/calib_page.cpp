@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/control_sets.h"
 #include "app/file_places.h"
+#include "app/handlers/graph_tools.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
 #include "calib/calibration_file.h"
@@ -11,6 +12,7 @@
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
+#include "ui/graphs/calibration_table_graph.h"
 #include "ui_CalibPanel.h"
 #include "ui_PANEL.h"
 
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -267,6 +270,7 @@ void ReadRecords(AppContext& context, link::SensorLink& link) {
     if (Succeeded(calib::ReadCalibrationRecords(link, s.sensors[Sensor::Master].record,
                                                 s.sensors[Sensor::Slave].record))) {
         ShowCalibrationRecords(context);
+        ShowCalibrationTables(context);
     }
     ShowMain(context, link.Status().str());
 }
@@ -314,6 +318,8 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
     if (result == 1) {
         box->setText(QDir::toNativeSeparators(*chosen));
         ShowLoadedValues(CalibRecordControls(context.panels, sensor), record);
+        CalibWorkOf(context).fileLoaded[static_cast<int>(sensor)] = true;
+        ShowCalibrationTables(context);
     } else {
         box->setText(QString::fromLatin1(kNoValidFile));
         if (chosen && !reason.empty()) {
@@ -377,6 +383,61 @@ void CC_BTNVerifyCalibXF(AppContext& context, int event) {
     }
 }
 
+namespace {
+
+constexpr char kTableGraphName[] = "calibTableGraph";
+
+ui::CalibrationTableGraph* TableGraph(AppContext& context) {
+    return context.panels.Widget(ui::PanelId::CalibPanel)
+        ->findChild<ui::CalibrationTableGraph*>(QLatin1String(kTableGraphName));
+}
+
+// Beside the tables, so an odd range or slope in the record is seen together with them.
+QString RecordWords(const calib::CalibrationRecord& record) {
+    return QStringLiteral("range %1 \u00B5m, slope %2 \u00B5m/pix")
+        .arg(record.RangeUm())
+        .arg(calib::SlopeFromQ14(record.SlopeQ14()));
+}
+
+void AddTableGraph(AppContext& context) {
+    QWidget* page = context.panels.Widget(ui::PanelId::CalibPanel);
+    auto* graph = new ui::CalibrationTableGraph(page);
+    graph->setObjectName(QLatin1String(kTableGraphName));
+    graph->setAccessibleName(QStringLiteral("Calibration tables graph"));
+    auto* layout = qobject_cast<QGridLayout*>(page->layout());
+    layout->addWidget(graph, layout->rowCount(), 0, 1, layout->columnCount());
+    layout->setRowStretch(layout->rowCount() - 1, 1);
+    QObject::connect(graph, &ui::GraphFrame::exportRequested, graph,
+                     [&context, graph](ui::GraphFileFormat format) {
+                         SaveGraph(context, *graph, QStringLiteral("calibration-tables"), format);
+                     });
+    CalibPageWork& work = CalibWorkOf(context);
+    QObject::connect(&work, &CalibPageWork::flashTablesChanged, graph,
+                     [&context] { ShowCalibrationTables(context); });
+}
+
+} // namespace
+
+void ShowCalibrationTables(AppContext& context) {
+    ui::CalibrationTableGraph* graph = TableGraph(context);
+    if (graph == nullptr) {
+        return;
+    }
+    const CalibPageWork& work = CalibWorkOf(context);
+    ui::CalibrationTableView view;
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const auto i = static_cast<std::size_t>(sensor);
+        if (work.fileLoaded[i]) {
+            view.file[i] = context.state.sensors[sensor].table;
+        }
+        if (work.flashTablesRead) {
+            view.flash[i] = work.flashTables[i];
+        }
+        view.record[i] = RecordWords(context.state.sensors[sensor].record);
+    }
+    graph->ShowTables(view);
+}
+
 void SetCalibrationEditMode(AppContext& context, bool on) {
     AppState& s = context.state;
     Ui::CalibPanel& p = context.panels.CalibPanel();
@@ -421,6 +482,8 @@ void BindCalibPage(AppContext& context) {
     for (const auto& [control, handler] : controls) {
         ui::Bind(control, [&context, handler](int event) { handler(context, event); });
     }
+    AddTableGraph(context);
+    ShowCalibrationTables(context);
     QTimer* giveUp = &CalibWorkOf(context).giveUp;
     QObject::connect(giveUp, &QTimer::timeout, giveUp, [&context] { GiveUpWaiting(context); });
     SetCalibrationEditMode(context, false);

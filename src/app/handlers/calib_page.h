@@ -28,6 +28,8 @@ class CalibPageWork : public QObject {
     bool setpointModeUsable = true;
     // The tables as last read back from the sensor (MASTER, SLAVE), for the table plot.
     bool flashTablesRead = false;
+    // A valid file was loaded for MASTER, SLAVE: its table is worth drawing.
+    bool fileLoaded[2] = {false, false};
     calib::LinearisationTable flashTables[2] = {};
 
   signals:
@@ -47,6 +49,9 @@ void CC_BTNWriteCalibXF(AppContext& context, int event);
 void CC_BTNReadCalibXF(AppContext& context, int event);
 // Reads the tables and records back and compares them with those the program holds.
 void CC_BTNVerifyCalibXF(AppContext& context, int event);
+
+// Redraws the table plot from the loaded tables, the tables last read back and the records.
+void ShowCalibrationTables(AppContext& context);
 
 // Enters or leaves the calibration edit mode with everything that follows it.
 void SetCalibrationEditMode(AppContext& context, bool on);
