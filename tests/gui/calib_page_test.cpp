@@ -367,6 +367,12 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(graph != nullptr);
         QVERIFY(!graph->accessibleName().isEmpty());
         QVERIFY(!graph->shown().file[0] && !graph->shown().flash[0]);
+        QVERIFY(graph->window()->isHidden());
+        QCOMPARE(page().BTNCalibTableGraph->accessibleName(),
+                 QStringLiteral("Show calibration tables graph"));
+        Click(page().BTNCalibTableGraph);
+        QVERIFY(!graph->window()->isHidden());
+        QVERIFY(graph->isVisible());
         ToggleEditMode();
         ChooseSensor(true);
         LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));

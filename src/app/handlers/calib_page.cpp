@@ -20,11 +20,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -399,14 +399,19 @@ QString RecordWords(const calib::CalibrationRecord& record) {
         .arg(calib::SlopeFromQ14(record.SlopeQ14()));
 }
 
+// The page has no room for a readable plot: the graph opens in a window of its own, which
+// stays open beside the page and follows every load, write and read.
 void AddTableGraph(AppContext& context) {
     QWidget* page = context.panels.Widget(ui::PanelId::CalibPanel);
-    auto* graph = new ui::CalibrationTableGraph(page);
+    auto* window = new QWidget(page, Qt::Window);
+    window->setObjectName(QStringLiteral("calibTableWindow"));
+    window->setWindowTitle(QStringLiteral("Calibration tables"));
+    window->resize(720, 420);
+    auto* graph = new ui::CalibrationTableGraph(window);
     graph->setObjectName(QLatin1String(kTableGraphName));
     graph->setAccessibleName(QStringLiteral("Calibration tables graph"));
-    auto* layout = qobject_cast<QGridLayout*>(page->layout());
-    layout->addWidget(graph, layout->rowCount(), 0, 1, layout->columnCount());
-    layout->setRowStretch(layout->rowCount() - 1, 1);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(graph);
     QObject::connect(graph, &ui::GraphFrame::exportRequested, graph,
                      [&context, graph](ui::GraphFileFormat format) {
                          SaveGraph(context, *graph, QStringLiteral("calibration-tables"), format);
@@ -417,6 +422,17 @@ void AddTableGraph(AppContext& context) {
 }
 
 } // namespace
+
+void CC_BTNCalibTableGraph(AppContext& context, int event) {
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    ShowCalibrationTables(context);
+    QWidget* window = TableGraph(context)->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 void ShowCalibrationTables(AppContext& context) {
     ui::CalibrationTableGraph* graph = TableGraph(context);
@@ -478,6 +494,7 @@ void BindCalibPage(AppContext& context) {
         {p.BTNWriteCalibXF, &CC_BTNWriteCalibXF},
         {p.BTNReadCalibXF, &CC_BTNReadCalibXF},
         {p.BTNVerifyCalibXF, &CC_BTNVerifyCalibXF},
+        {p.BTNCalibTableGraph, &CC_BTNCalibTableGraph},
     };
     for (const auto& [control, handler] : controls) {
         ui::Bind(control, [&context, handler](int event) { handler(context, event); });

@@ -50,6 +50,8 @@ void CC_BTNReadCalibXF(AppContext& context, int event);
 // Reads the tables and records back and compares them with those the program holds.
 void CC_BTNVerifyCalibXF(AppContext& context, int event);
 
+// Opens the table plot's window.
+void CC_BTNCalibTableGraph(AppContext& context, int event);
 // Redraws the table plot from the loaded tables, the tables last read back and the records.
 void ShowCalibrationTables(AppContext& context);
 

@@ -105,7 +105,7 @@ void CalibrationTableGraph::paintEvent(QPaintEvent* event) {
     QFont font = AxisFont();
     painter.setFont(font);
     const CalibrationTableView& v = content_.shown();
-    double top = 1.0;
+    double top = 0.0;
     for (std::size_t i = 0; i < 2; ++i) {
         for (const auto* table : {&v.file[i], &v.flash[i]}) {
             if (*table) {
@@ -114,6 +114,10 @@ void CalibrationTableGraph::paintEvent(QPaintEvent* event) {
             }
         }
     }
+    // No table yet: the whole range a table entry can take, rather than a scale of nothing.
+    if (top < 1.0) {
+        top = 65535.0;
+    }
     const QRectF rect = PlotRectInside(contentsRect(), painter.fontMetrics(),
                                        QString::number(static_cast<int>(top)).size(), true);
     const AxisRange x{0.0, static_cast<double>(calib::kTableEntries - 1)};
@@ -121,7 +125,7 @@ void CalibrationTableGraph::paintEvent(QPaintEvent* event) {
     const PlotArea area(rect, x, y);
     painter.fillRect(area.rect(), QColor::fromRgba(kPlotBase));
     DrawXAxis(painter, area, x, {ReadableDivisions(2048.0), 0});
-    DrawYAxis(painter, area, y, {4, 0});
+    DrawYAxis(painter, area, y, {std::min(ReadableDivisions(top), static_cast<int>(top)), 0});
 
     painter.save();
     painter.setClipRect(area.rect().adjusted(-1, -1, 1, 1));
