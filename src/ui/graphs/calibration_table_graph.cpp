@@ -120,7 +120,8 @@ void CalibrationTableGraph::paintEvent(QPaintEvent* event) {
     }
     const QRectF rect = PlotRectInside(contentsRect(), painter.fontMetrics(),
                                        QString::number(static_cast<int>(top)).size(), true);
-    const AxisRange x{0.0, static_cast<double>(calib::kTableEntries - 1)};
+    // Up to the entry count, so the grid falls on 512, 1024, 1536: the flash pages come in 256s.
+    const AxisRange x{0.0, static_cast<double>(calib::kTableEntries)};
     const AxisRange y{0.0, top};
     const PlotArea area(rect, x, y);
     painter.fillRect(area.rect(), QColor::fromRgba(kPlotBase));
@@ -159,8 +160,14 @@ void CalibrationTableGraph::paintEvent(QPaintEvent* event) {
     }
     painter.restore();
 
-    // The legend: which curve is which sensor, its record, and what differs.
     const QFontMetrics metrics = painter.fontMetrics();
+    if (!v.file[0] && !v.file[1] && !v.flash[0] && !v.flash[1]) {
+        painter.setPen(Qt::darkGray);
+        painter.drawText(area.rect(), Qt::AlignCenter,
+                         QStringLiteral("No table yet: load a calibration file or verify the "
+                                        "XFLASH"));
+    }
+    // The legend: which curve is which sensor, its record, and what differs.
     double line = area.rect().top() + metrics.ascent() + 2;
     for (int s = 0; s < 2; ++s) {
         const auto i = static_cast<std::size_t>(s);
