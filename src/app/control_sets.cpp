@@ -57,7 +57,8 @@ std::vector<QWidget*> Members(ui::PanelSet& p, ControlSet set) {
         return {p.Para1Panel().DROPvthdmodeA, p.Para2Panel().DROPvthdmodeB};
     case ControlSet::XFlashJob: {
         Ui::CalibPanel& c = p.CalibPanel();
-        return {c.BTNWriteCalibXF, c.BTNReadCalibXF, c.PICBTNSelectCalibFile, c.BINSWmasterslave};
+        return {c.BTNWriteCalibXF, c.BTNReadCalibXF, c.BTNVerifyCalibXF, c.PICBTNSelectCalibFile,
+                c.BINSWmasterslave};
     }
     case ControlSet::RecordingInputs: {
         Ui::RecorderPanel& r = p.RecorderPanel();

@@ -91,6 +91,7 @@ class CalibrationParser {
         std::size_t count = kShortTable;
         std::optional<Word> second = first;
         if (Matches(first->text, kHeaderMarker)) {
+            headerRead_ = true;
             if (auto fault = ReadHeader()) {
                 return fault;
             }
@@ -198,8 +199,13 @@ class CalibrationParser {
         return std::nullopt;
     }
 
+  public:
+    bool headerRead() const { return headerRead_; }
+
+  private:
     WordReader words_;
     bool byteOrderMark_;
+    bool headerRead_ = false;
     CalibrationRecord& record_;
     LinearisationTable& table_;
     std::string fault_;
@@ -215,16 +221,24 @@ int Result(std::optional<std::string> fault, std::string* reason) {
 } // namespace
 
 int ParseCalibrationFile(std::string_view text, CalibrationRecord& record,
-                         LinearisationTable& table, std::string* reason) {
-    return Result(CalibrationParser(text, record, table).Run(), reason);
+                         LinearisationTable& table, std::string* reason, bool* givesRecord) {
+    CalibrationParser parser(text, record, table);
+    const int result = Result(parser.Run(), reason);
+    if (givesRecord) {
+        *givesRecord = result == 1 && parser.headerRead();
+    }
+    return result;
 }
 
 int ReadCalibrationFile(const std::filesystem::path& path, CalibrationRecord& record,
-                        LinearisationTable& table, std::string* reason) {
+                        LinearisationTable& table, std::string* reason, bool* givesRecord) {
+    if (givesRecord) {
+        *givesRecord = false;
+    }
     const params::FileReadResult file = params::ReadFileBounded(path);
     switch (file.status) {
     case params::FileReadStatus::Ok:
-        return ParseCalibrationFile(file.bytes, record, table, reason);
+        return ParseCalibrationFile(file.bytes, record, table, reason, givesRecord);
     case params::FileReadStatus::Missing:
         return Result("file not found", reason);
     case params::FileReadStatus::TooLarge:

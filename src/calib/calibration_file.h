@@ -28,12 +28,15 @@ inline constexpr std::size_t kMaxCalibrationWordLength = 47;
 // 1024-value load entries 1024 to 2047 are zero, so no stale half of an earlier table can be
 // written to the sensor. A file that starts with a UTF-8 byte-order mark is invalid, since its
 // first word is no marker then. A reason quotes words of the file with every byte that is no
-// printable UTF-8 character escaped as "\xNN".
+// printable UTF-8 character escaped as "\xNN". `givesRecord` (when given) says whether a valid
+// file carried the header, so that its values belong in the record.
 int ParseCalibrationFile(std::string_view text, CalibrationRecord& record,
-                         LinearisationTable& table, std::string* reason = nullptr);
+                         LinearisationTable& table, std::string* reason = nullptr,
+                         bool* givesRecord = nullptr);
 
 // The same for a file; a file that is missing, unreadable or over 1 MiB is invalid.
 int ReadCalibrationFile(const std::filesystem::path& path, CalibrationRecord& record,
-                        LinearisationTable& table, std::string* reason = nullptr);
+                        LinearisationTable& table, std::string* reason = nullptr,
+                        bool* givesRecord = nullptr);
 
 } // namespace korvo::calib

@@ -20,8 +20,6 @@ constexpr link::LinkWording kRecordWriteFailure{"CALIB-Write-Error:Timeout RS232
 constexpr link::LinkWording kRecordReadFailure{"CALIB-Read-Error:Timeout RS232-Line!",
                                                "CALIB-Read-Error:Timeout TCP-Server-error!"};
 
-constexpr int kFirstTablePage = 2;
-constexpr int kTablePages = 8;
 constexpr std::size_t kTableBytes = kTableEntries * 2;
 // Half of each table goes to the sensor: MASTER bytes 0..2047, SLAVE bytes 2048..4095.
 constexpr std::size_t kTableHalfBytes = kTableBytes / 2;
@@ -136,15 +134,23 @@ SequenceOutcome WriteCalibrationRecords(link::SensorLink& link, const Calibratio
     return steps.outcome();
 }
 
+void Announce(const PageProgressReport& progress, XFlashStage stage, int page) {
+    if (progress) {
+        progress({stage, page - kFirstTablePage + 1, kTablePages});
+    }
+}
+
 SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
                                          const LinearisationTable& masterTable,
                                          const LinearisationTable& slaveTable,
-                                         const PauseFunction& pause, const StepReport& report) {
+                                         const PauseFunction& pause, const StepReport& report,
+                                         const PageProgressReport& progress) {
     if (link.RefuseIfBusy()) {
         return {.refused = true};
     }
     StepCounter steps(link, pause, report);
     for (int page = kFirstTablePage; page < kFirstTablePage + kTablePages; ++page) {
+        Announce(progress, XFlashStage::Erase, page);
         steps.Count(Succeeded(EraseXFlashPage(link, XFlashPageAddress(page))));
     }
     const auto masterBytes = TableBytes(masterTable);
@@ -156,12 +162,46 @@ SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
         for (int block = 0; block < kBlocksPerTable; ++block, ++page) {
             const auto bytes = half.subspan(static_cast<std::size_t>(block) * kXFlashBlockBytes,
                                             kXFlashBlockBytes);
+            Announce(progress, XFlashStage::Write, page);
             steps.Count(Succeeded(WriteXFlashBlock(link, XFlashPageAddress(page), bytes)));
         }
     }
     if (!steps.outcome().Succeeded()) {
         link.Status().Set(FailureSummary("XFLASH write: %i of %i steps failed!", steps.outcome()));
     }
+    return steps.outcome();
+}
+
+SequenceOutcome ReadLinearisationTables(link::SensorLink& link, LinearisationTable& masterTable,
+                                        LinearisationTable& slaveTable, const StepReport& report,
+                                        const PageProgressReport& progress) {
+    if (link.RefuseIfBusy()) {
+        return {.refused = true};
+    }
+    LinearisationTable read[2] = {};
+    const PauseFunction noPause;
+    StepCounter steps(link, noPause, report);
+    for (const params::Sensor sensor : {params::Sensor::Master, params::Sensor::Slave}) {
+        LinearisationTable& table = read[static_cast<int>(sensor)];
+        for (int block = 0; block < kPagesPerTable; ++block) {
+            const int page = FirstTablePage(sensor) + block;
+            std::array<std::uint8_t, kXFlashBlockBytes> bytes{};
+            Announce(progress, XFlashStage::Read, page);
+            const bool ok = Succeeded(ReadXFlashBlock(link, XFlashPageAddress(page), bytes));
+            steps.Count(ok);
+            if (!ok) {
+                // The rest would only add time-outs to a result that is already no verdict.
+                return steps.outcome();
+            }
+            const std::size_t first =
+                FirstFlashedEntry(sensor) + static_cast<std::size_t>(block) * (bytes.size() / 2);
+            for (std::size_t i = 0; i < bytes.size() / 2; ++i) {
+                table[first + i] = ReadU16(&bytes[2 * i]);
+            }
+        }
+    }
+    masterTable = read[0];
+    slaveTable = read[1];
     return steps.outcome();
 }
 

@@ -3,6 +3,7 @@
 // Every operation leaves its outcome in the link's StatusText; the caller shows it.
 #include "calib/calibration_record.h"
 #include "calib/linearisation_table.h"
+#include "calib/page_progress.h"
 #include "link/sensor_link.h"
 #include "params/parameter_frame.h"
 
@@ -62,11 +63,32 @@ inline constexpr double kXFlashStepPauseSeconds = 0.1;
 // 1024..2047 to pages 6..9 in 512-byte blocks, pausing after each of the sixteen steps.
 // Afterwards StatusText holds the last step's text when all succeeded, otherwise
 // "XFLASH write: <n> of 16 steps failed!".
-[[nodiscard]] SequenceOutcome WriteLinearisationTables(link::SensorLink& link,
-                                                       const LinearisationTable& masterTable,
-                                                       const LinearisationTable& slaveTable,
-                                                       const PauseFunction& pause,
-                                                       const StepReport& report = {});
+[[nodiscard]] SequenceOutcome
+WriteLinearisationTables(link::SensorLink& link, const LinearisationTable& masterTable,
+                         const LinearisationTable& slaveTable, const PauseFunction& pause,
+                         const StepReport& report = {}, const PageProgressReport& progress = {});
+
+// The XFLASH pages a table write fills, and the entries of each sensor's table they hold.
+inline constexpr int kFirstTablePage = 2;
+inline constexpr int kTablePages = 8;
+inline constexpr int kPagesPerTable = kTablePages / 2;
+inline constexpr std::size_t kFlashedEntries = kTableEntries / 2;
+// MASTER entries 0..1023 lie in pages 2..5, SLAVE entries 1024..2047 in pages 6..9.
+inline constexpr std::size_t FirstFlashedEntry(params::Sensor sensor) {
+    return sensor == params::Sensor::Master ? 0 : kFlashedEntries;
+}
+inline constexpr int FirstTablePage(params::Sensor sensor) {
+    return kFirstTablePage + (sensor == params::Sensor::Master ? 0 : kPagesPerTable);
+}
+
+// Reads pages 2 to 9 back: MASTER entries 0..1023 and SLAVE entries 1024..2047 (the other
+// halves, which the XFLASH does not hold, come back zero). Stops at the first failed page and
+// leaves both tables untouched then; StatusText holds that page's failure text.
+[[nodiscard]] SequenceOutcome ReadLinearisationTables(link::SensorLink& link,
+                                                      LinearisationTable& masterTable,
+                                                      LinearisationTable& slaveTable,
+                                                      const StepReport& report = {},
+                                                      const PageProgressReport& progress = {});
 
 // The table write runs only with a valid calibration file loaded; otherwise the page shows
 // this popup and erases nothing.

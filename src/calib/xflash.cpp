@@ -79,4 +79,26 @@ link::LinkResult WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
     return link::LinkResult::Ok;
 }
 
+link::LinkResult ReadXFlashBlock(link::SensorLink& link, std::uint16_t address,
+                                 std::span<std::uint8_t> destination) {
+    if (destination.empty() || destination.size() > kXFlashBlockBytes ||
+        !BlockFits(address, destination.size())) {
+        link.Status().Set("XFLASH read error: address out of range!");
+        return link::LinkResult::NotSent;
+    }
+    if (link.RefuseIfBusy()) {
+        return link::LinkResult::Failed;
+    }
+    // A short reply would leave part of the block unread: that is no content to compare.
+    if (!Succeeded(link.Exchange(link::kOrderReadXFlashBlock, address)) ||
+        !link.ReplyHolds(destination.size())) {
+        link.Status().Set(AddressText("Read XFLASH Error Addr=", address));
+        return link::LinkResult::Failed;
+    }
+    const auto reply = link.ReplyData();
+    std::copy_n(reply.begin(), destination.size(), destination.begin());
+    link.Status().Set(AddressText("Read XFLASH OK Addr=", address));
+    return link::LinkResult::Ok;
+}
+
 } // namespace korvo::calib

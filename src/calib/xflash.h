@@ -32,4 +32,10 @@ std::optional<int> XFlashPageOf(std::uint16_t address);
 [[nodiscard]] link::LinkResult WriteXFlashBlock(link::SensorLink& link, std::uint16_t address,
                                                 std::span<const std::uint8_t> data);
 
+// Ok with destination filled when the sensor returned all of it; Failed (destination untouched)
+// when the exchange failed or the reply was short; NotSent when destination is empty, longer
+// than a block or does not lie wholly inside the XFLASH space.
+[[nodiscard]] link::LinkResult ReadXFlashBlock(link::SensorLink& link, std::uint16_t address,
+                                               std::span<std::uint8_t> destination);
+
 } // namespace korvo::calib

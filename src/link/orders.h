@@ -23,6 +23,10 @@ inline constexpr std::uint8_t kOrderWriteCalibrationRecord = 23;
 inline constexpr std::uint8_t kOrderReadCalibrationRecords = 24;
 inline constexpr std::uint8_t kOrderEraseXFlashPage = 180;
 inline constexpr std::uint8_t kOrderWriteXFlashBlock = 182;
+// Reads 512 bytes (256 words) from the word address in param. Only verification after a
+// table write uses it; a sensor whose firmware lacks it answers with an invalid-order error,
+// and nothing else depends on it.
+inline constexpr std::uint8_t kOrderReadXFlashBlock = 183;
 inline constexpr std::uint8_t kOrderChangeBaudRate = 190;
 
 // Error codes an error reply carries in its param.

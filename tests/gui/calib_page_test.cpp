@@ -3,6 +3,8 @@
 // request log and XFLASH dump show what arrived), a failing step, reads, and the link guard.
 #include "app/handlers/calib_page.h"
 #include "shell_fixture.h"
+#include "ui/graphs/calibration_table_graph.h"
+#include "ui/graphs/graph_file.h"
 #include "ui_CalibPanel.h"
 #include "ui_PANEL.h"
 
@@ -267,6 +269,139 @@ class CalibPageTest : public QObject, public korvo::test::SimRunFixture {
             QCOMPARE(pages2to5, QByteArray(2048, '\xFF'));
             QCOMPARE(pages6to9, QByteArray(2048, '\xFF'));
         }
+    }
+
+    void writeWithVerifyEndsWithTheVerification_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("finalStatus");
+        QTest::newRow("flash as written")
+            << QStringList{} << "XFLASH verify: equal (2 tables, 2 records)";
+        QTest::newRow("flash changed after the last write")
+            << QStringList{"--xflash-alter", "8:0x1805"}
+            << "XFLASH verify: SLAVE table differs, page 8 entry 1541";
+        QTest::newRow("MASTER record changed") << QStringList{"--xflash-alter", "1:0x1100"}
+                                               << "XFLASH verify: MASTER record differs in value A";
+    }
+
+    void writeWithVerifyEndsWithTheVerification() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, finalStatus);
+        QVERIFY(StartOverTcp(simArgs));
+        ToggleEditMode();
+        QVERIFY(!page().switchVerifyAfterWrite->isHidden());
+        QCOMPARE(page().switchVerifyAfterWrite->accessibleName(),
+                 QStringLiteral("Verify XFLASH after writing"));
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        ChooseSensor(false);
+        LoadFile(WriteCalibFile("slave.dat", 1024, 1024, 40000));
+        page().switchWriteRecords->setChecked(true);
+        page().switchWriteTables->setChecked(true);
+        page().switchVerifyAfterWrite->setChecked(true);
+        Mark();
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(app_.mainStatus(), finalStatus);
+        // After the write: the records and the eight table pages read back.
+        const QStringList requests = requestsSinceMark();
+        QCOMPARE(requests.size(), 2 + 16 + 1 + 8);
+        QCOMPARE(requests[18], QStringLiteral("order=24 param=2"));
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(requests[19 + i],
+                     QStringLiteral("order=183 param=%1").arg(0x1200 + i * 0x100));
+        }
+        QVERIFY(korvo::app::CalibWorkOf(app_.context()).flashTablesRead);
+        QVERIFY(page().BTNVerifyCalibXF->isEnabled());
+    }
+
+    void verifyButtonFollowsTheXFlashButtonsAndComparesWithTheFlash() {
+        QVERIFY(StartOverTcp());
+        QVERIFY(page().BTNVerifyCalibXF->isHidden());
+        QCOMPARE(page().BTNVerifyCalibXF->accessibleName(),
+                 QStringLiteral("Verify calibration in XFLASH"));
+        ToggleEditMode();
+        QVERIFY(!page().BTNVerifyCalibXF->isHidden());
+
+        // Nothing loaded: nothing to compare, nothing sent.
+        Mark();
+        Click(page().BTNVerifyCalibXF);
+        QCOMPARE(app_.popups.messages.size(), size_t{1});
+        QCOMPARE(app_.popups.messages[0].text,
+                 QStringLiteral("No valid calibration file selected!"));
+        QVERIFY(requestsSinceMark().isEmpty());
+
+        // Loaded but not yet written: the sensor's erased flash differs from the first entry.
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        Click(page().BTNVerifyCalibXF);
+        QVERIFY2(app_.mainStatus().startsWith(
+                     QStringLiteral("XFLASH verify: MASTER table differs, page 2 entry 0 (+")),
+                 qPrintable(app_.mainStatus()));
+
+        page().switchWriteRecords->setChecked(true);
+        page().switchWriteTables->setChecked(true);
+        Click(page().BTNWriteCalibXF);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Write XFLASH OK Addr=0x1900"));
+        // Through the keyboard, as an operator without a mouse would.
+        page().BTNVerifyCalibXF->setFocus();
+        QTest::keyClick(page().BTNVerifyCalibXF, Qt::Key_Space);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("XFLASH verify: equal (2 tables, 2 records)"));
+        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+    }
+
+    void verifyShowsWhenTheFlashCannotBeRead() {
+        QVERIFY(StartOverTcp({"--error-reply", "183:0"}));
+        ToggleEditMode();
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        Click(page().BTNVerifyCalibXF);
+        QCOMPARE(app_.mainStatus(), QStringLiteral("Read XFLASH Error Addr=0x1200"));
+        QVERIFY(!korvo::app::CalibWorkOf(app_.context()).flashTablesRead);
+        QVERIFY(page().BTNVerifyCalibXF->isEnabled());
+    }
+
+    void tablePlotShowsTheFileAndWhatWasReadBack() {
+        QVERIFY(StartOverTcp({"--xflash-alter", "8:0x1805"}));
+        auto* graph = page()
+                          .groupMasterRecord->parentWidget()
+                          ->findChild<korvo::ui::CalibrationTableGraph*>();
+        QVERIFY(graph != nullptr);
+        QVERIFY(!graph->accessibleName().isEmpty());
+        QVERIFY(!graph->shown().file[0] && !graph->shown().flash[0]);
+        QVERIFY(graph->window()->isHidden());
+        QCOMPARE(page().BTNCalibTableGraph->accessibleName(),
+                 QStringLiteral("Show calibration tables graph"));
+        Click(page().BTNCalibTableGraph);
+        QVERIFY(!graph->window()->isHidden());
+        QVERIFY(graph->isVisible());
+        ToggleEditMode();
+        ChooseSensor(true);
+        LoadFile(WriteCalibFile("master.dat", 2048, 2048, 11));
+        // From the file, before anything was written or read.
+        const auto& master = app_.state().sensors[korvo::params::Sensor::Master];
+        QVERIFY(graph->shown().file[0].has_value());
+        QVERIFY(*graph->shown().file[0] == master.table);
+        QVERIFY(!graph->shown().file[1]);
+        QVERIFY(!graph->shown().flash[0]);
+        QVERIFY(graph->shown().record[0].startsWith(QStringLiteral("range 8000")));
+
+        ChooseSensor(false);
+        LoadFile(WriteCalibFile("slave.dat", 1024, 1024, 40000));
+        page().switchWriteRecords->setChecked(false);
+        page().switchWriteTables->setChecked(true);
+        page().switchVerifyAfterWrite->setChecked(true);
+        Click(page().BTNWriteCalibXF);
+        // From the sensor after reading back: the one word the simulator changed is marked.
+        QVERIFY(graph->shown().flash[0].has_value());
+        QVERIFY(graph->shown().flash[1].has_value());
+        QCOMPARE(graph->DifferingEntries(0), std::size_t{0});
+        QCOMPARE(graph->DifferingEntries(1), std::size_t{1});
+        QCOMPARE((*graph->shown().flash[1])[1541], std::uint16_t{0xFFFF});
+        QVERIFY(graph->accessibleDescription().contains(QStringLiteral("SLAVE")));
+        QVERIFY(graph->accessibleDescription().contains(QStringLiteral("1 entries differ")));
+        // Saved as the other graphs are.
+        QVERIFY(korvo::ui::RenderGraph(*graph, korvo::ui::GraphFileFormat::Svg).contains("<svg"));
+        QVERIFY(
+            korvo::ui::RenderGraph(*graph, korvo::ui::GraphFileFormat::Png).startsWith("\x89PNG"));
     }
 
     void tableWriteNeedsAValidMasterFile() {

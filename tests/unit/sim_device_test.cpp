@@ -215,6 +215,39 @@ TEST(SimDevice, BadXFlashAddressesAndBlocksAreRefusedAndChangeNothing) {
     }
 }
 
+TEST(SimDevice, BlockReadReturnsTheWordsFromTheAddressOrRefuses) {
+    SimHarness sim;
+    Bytes block(512);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::uint8_t>(i * 5);
+    }
+    sim.Exchange(180, 0x1700);
+    sim.Exchange(182, 0x1700, block);
+    const auto reply = sim.Exchange(183, 0x1700);
+    EXPECT_EQ(reply.order, 183);
+    EXPECT_EQ(reply.data, block);
+    EXPECT_EQ(sim.Exchange(183, 0x1F00).data, Bytes(512, 0xFF));
+    for (const std::uint16_t address : {0x0FFF, 0x1F01, 0x2000}) {
+        EXPECT_EQ(sim.Exchange(183, address).order, 0) << std::hex << address;
+    }
+    EXPECT_EQ(sim.Exchange(183, 0x1200, Bytes{1, 2}).order, 0) << "a read carries no data";
+}
+
+TEST(SimDevice, AFlashAlterationInvertsItsWordAfterTheNthBlockWrite) {
+    sim::DeviceConfig config = SimHarness::StillConfig();
+    config.alterAfterWrites = 2;
+    config.alterAddress = 0x1201;
+    SimHarness sim(config);
+    sim.Exchange(180, 0x1200);
+    sim.Exchange(182, 0x1200, Bytes{0x34, 0x12, 0x78, 0x56});
+    EXPECT_EQ(sim.device.Flash().Word(0x1201), 0x5678) << "not yet";
+    sim.Exchange(182, 0x1300, Bytes{0, 0});
+    EXPECT_EQ(sim.device.Flash().Word(0x1201), 0x5678 ^ 0xFFFF);
+    EXPECT_EQ(sim.device.Flash().Word(0x1200), 0x1234);
+    sim.Exchange(182, 0x1400, Bytes{0, 0});
+    EXPECT_EQ(sim.device.Flash().Word(0x1201), 0x5678 ^ 0xFFFF) << "only once";
+}
+
 TEST(SimDevice, LastWordOfTheSpaceCanBeWritten) {
     SimHarness sim;
     EXPECT_EQ(sim.Exchange(182, 0x1FFF, Bytes{0x34, 0x12}).order, 182);

@@ -136,6 +136,12 @@ TEST(SimOptions, BadInputIsRefusedWithAReason) {
         {"--fault-kinds", "late,slow"},
         {"--fault-every", "-2"},
         {"--still=1"},
+        {"--xflash-alter", "8"},
+        {"--xflash-alter", "0:0x1200"},
+        {"--xflash-alter", "8:0x0FFF"},
+        {"--xflash-alter", "8:0x2000"},
+        {"--xflash-alter", "8:0x12G0"},
+        {"--xflash-alter", "8:"},
         {"--firmware",
          std::string_view(
              "0123456789012345678901234567890123456789012345678901234567890123456789012")},
@@ -145,6 +151,23 @@ TEST(SimOptions, BadInputIsRefusedWithAReason) {
         EXPECT_FALSE(r.ok()) << args.front() << (args.size() > 1 ? " " : "")
                              << (args.size() > 1 ? args[1] : "");
     }
+}
+
+TEST(SimOptions, FlashAlterationTakesACountAndAHexOrDecimalAddress) {
+    struct Case {
+        std::string_view text;
+        std::uint32_t after;
+        std::uint16_t address;
+    };
+    const Case cases[] = {
+        {"8:0x1805", 8, 0x1805}, {"1:0X1fff", 1, 0x1FFF}, {"16:4096", 16, 0x1000}};
+    for (const Case& c : cases) {
+        const auto r = Parse({"--xflash-alter", c.text});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.device.alterAfterWrites, c.after) << c.text;
+        EXPECT_EQ(r.options.device.alterAddress, c.address) << c.text;
+    }
+    EXPECT_EQ(Parse({}).options.device.alterAfterWrites, 0u);
 }
 
 TEST(SimOptions, FirmwareOfExactly72BytesIsAllowed) {
@@ -185,6 +208,7 @@ TEST(SimOptions, HelpNamesEveryOption) {
                              "--fault-kinds",
                              "--log",
                              "--xflash-dump",
+                             "--xflash-alter",
                              "--help"}) {
         EXPECT_NE(help.find(name), std::string_view::npos) << name;
     }

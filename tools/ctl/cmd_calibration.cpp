@@ -1,7 +1,9 @@
-// calib read and calib write: calibration records and linearisation tables in the XFLASH.
+// calib read, calib write and calib verify: calibration records and linearisation tables in
+// the XFLASH.
 #include "base/escaped_text.h"
 #include "calib/calibration_file.h"
 #include "calib/calibration_transfer.h"
+#include "calib/calibration_verify.h"
 #include "ctl_commands.h"
 #include "frame_text.h"
 
@@ -21,6 +23,11 @@ int RunRead(Session& s) {
 }
 
 constexpr std::string_view kInvalidFileText = "No valid calib.-file selected!";
+
+// One stderr line per page, so a long write or read shows how far it has come.
+calib::PageProgressReport PageNotes(Session& s) {
+    return [&s](const calib::PageProgress& p) { s.Note(calib::PageProgressText(p)); };
+}
 
 struct WriteRequest {
     bool records = false;
@@ -77,12 +84,87 @@ int RunWrite(Session& s, const WriteRequest& r) {
             s.Note("No SLAVE calibration file: its XFLASH pages receive zeros");
         }
         const auto pause = [&s](double seconds) { s.Pause(seconds); };
-        succeeded =
-            calib::WriteLinearisationTables(s.Link(), masterTable, slaveTable, pause, report)
-                .Succeeded() &&
-            succeeded;
+        succeeded = calib::WriteLinearisationTables(s.Link(), masterTable, slaveTable, pause,
+                                                    report, PageNotes(s))
+                        .Succeeded() &&
+                    succeeded;
     }
     return ExitFor(succeeded);
+}
+
+// 1 means "they differ", as for diff; a file or flash that could not be read is no difference.
+constexpr int kExitNotCompared = 3;
+
+struct VerifyRequest {
+    std::string paths[2]; // MASTER, SLAVE; empty: that sensor is not compared
+};
+
+// What a file says should stand in the XFLASH: its table, and the flash's own record with the
+// file's header values over it (as `calib write --records` would send it).
+struct Expected {
+    bool given = false;
+    bool givesRecord = false;
+    calib::CalibrationRecord record;
+    calib::LinearisationTable table{};
+};
+
+bool LoadExpected(Session& s, const std::string& path, const calib::CalibrationRecord& flashRecord,
+                  Expected& expected) {
+    expected.given = true;
+    expected.record = flashRecord;
+    std::string reason;
+    if (calib::ReadCalibrationFile(path, expected.record, expected.table, &reason,
+                                   &expected.givesRecord) == 1) {
+        return true;
+    }
+    s.Note(base::EscapeControlBytes(path) + ": " + reason);
+    s.Status().Set(kInvalidFileText);
+    return false;
+}
+
+int RunVerify(Session& s, const VerifyRequest& r) {
+    using params::Sensor;
+    // Files first: a damaged file needs no sensor to be refused.
+    Expected expected[2];
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const std::string& path = r.paths[static_cast<int>(sensor)];
+        if (!path.empty() && !LoadExpected(s, path, calib::CalibrationRecord{},
+                                           expected[static_cast<int>(sensor)])) {
+            return kExitNotCompared;
+        }
+    }
+    calib::CalibrationRecord flashRecords[2];
+    calib::LinearisationTable flashTables[2] = {};
+    const bool anyRecord = expected[0].givesRecord || expected[1].givesRecord;
+    if (anyRecord &&
+        !Succeeded(calib::ReadCalibrationRecords(s.Link(), flashRecords[0], flashRecords[1]))) {
+        return kExitNotCompared;
+    }
+    if (!calib::ReadLinearisationTables(s.Link(), flashTables[0], flashTables[1], {}, PageNotes(s))
+             .Succeeded()) {
+        return kExitNotCompared;
+    }
+    calib::VerifyReport report;
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const int i = static_cast<int>(sensor);
+        if (!expected[i].given) {
+            continue;
+        }
+        calib::AddTableComparison(report, sensor, expected[i].table, flashTables[i]);
+        if (expected[i].givesRecord) {
+            // Read again over the flash's record: the file sets only some of its bytes.
+            Expected over;
+            if (!LoadExpected(s, r.paths[i], flashRecords[i], over)) {
+                return kExitNotCompared;
+            }
+            calib::AddRecordComparison(report, sensor, over.record, flashRecords[i]);
+        }
+    }
+    for (const calib::VerifyFinding& finding : report.differences) {
+        std::cout << finding.detail << '\n';
+    }
+    s.Status().Set(report.Summary());
+    return report.Equal() ? kExitOk : kExitFailed;
 }
 
 Prepared PrepareCalib(std::span<const std::string> args) {
@@ -98,8 +180,24 @@ Prepared PrepareCalib(std::span<const std::string> args) {
         }
         return Prepared{RunRead, {}};
     }
+    if (action == "verify") {
+        if (!parsed.flags.empty()) {
+            return Refuse("calib verify takes --master FILE and/or --slave FILE");
+        }
+        VerifyRequest request;
+        for (const auto& [option, path] : parsed.values) {
+            if (path.empty()) {
+                return Refuse(option + " needs a file name");
+            }
+            request.paths[option == "--master" ? 0 : 1] = path;
+        }
+        if (parsed.values.empty()) {
+            return Refuse("calib verify needs --master FILE or --slave FILE");
+        }
+        return Prepared{[request](Session& s) { return RunVerify(s, request); }, {}};
+    }
     if (action != "write") {
-        return Refuse("calib needs read or write: " + action);
+        return Refuse("calib needs read, write or verify: " + action);
     }
     WriteRequest request{parsed.Has("--records"), {}, {}};
     for (const auto& [option, path] : parsed.values) {

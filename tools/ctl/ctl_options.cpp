@@ -32,6 +32,10 @@ constexpr std::string_view kUsage =
                                           (S seconds, or with a unit: 100ms, 0.5s); n of N
                                           and the time left on a terminal's stderr
   calib read | calib write [--records] [--master FILE] [--slave FILE]
+  calib verify [--master FILE] [--slave FILE]
+                                          tables (and a file's header values) against
+                                          the XFLASH; exit 0 equal, 1 they differ
+                                          (place named), 3 a file or the flash not read
   stats FILE [--upper MM --lower MM] [--json]
                                           figures of the recorder file's VAL column; the
                                           limits (the file has none) give counts, Cp, Cpk

@@ -79,6 +79,8 @@ DeviceReply SimDevice::Handle(const Request& r, double now) {
         return ErasePage(r);
     case link::kOrderWriteXFlashBlock:
         return WriteBlock(r);
+    case link::kOrderReadXFlashBlock:
+        return ReadBlock(r);
     case link::kOrderChangeBaudRate:
         return ChangeBaud(r);
     default:
@@ -276,7 +278,23 @@ DeviceReply SimDevice::WriteBlock(const Request& r) {
     if (!flash_.ProgramBlock(r.param, r.data)) {
         return DeviceReply::Error(kErrorInvalidOrder);
     }
+    if (++blockWrites_ == config_.alterAfterWrites) {
+        flash_.InvertWord(config_.alterAddress);
+    }
     return Reply(r);
+}
+
+DeviceReply SimDevice::ReadBlock(const Request& r) const {
+    constexpr std::size_t kBlockWords = XFlash::kMaxBlockBytes / 2;
+    if (!r.data.empty() || r.param < XFlash::kFirstWord ||
+        r.param + kBlockWords - 1 > XFlash::kLastWord) {
+        return DeviceReply::Error(kErrorInvalidOrder);
+    }
+    std::vector<std::uint8_t> data(XFlash::kMaxBlockBytes);
+    for (std::size_t i = 0; i < kBlockWords; ++i) {
+        WriteU16(&data[2 * i], flash_.Word(static_cast<std::uint16_t>(r.param + i)));
+    }
+    return Reply(r, std::move(data));
 }
 
 DeviceReply SimDevice::ChangeBaud(const Request& r) {

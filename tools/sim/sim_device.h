@@ -31,6 +31,11 @@ struct DeviceConfig {
     // 0: the object moves with the wall clock. Otherwise model time advances by this much per
     // sample (orders 6, 8, 9), so the replies depend on nothing but the requests.
     double tickSeconds = 0.0;
+    // After this many accepted block writes (order 182; 0: never), the word at alterAddress is
+    // inverted, as a flash cell that lost its charge would change it: a later read-back must
+    // find the difference.
+    std::uint32_t alterAfterWrites = 0;
+    std::uint16_t alterAddress = 0;
 };
 
 struct DeviceReply {
@@ -75,6 +80,7 @@ class SimDevice {
     DeviceReply ReadRecords(const Request& r) const;
     DeviceReply ErasePage(const Request& r);
     DeviceReply WriteBlock(const Request& r);
+    DeviceReply ReadBlock(const Request& r) const;
     DeviceReply ChangeBaud(const Request& r);
 
     std::uint16_t VideoFullScale() const;
@@ -90,6 +96,7 @@ class SimDevice {
     std::int64_t taughtDiameterUm_ = -1; // -1: take the first diameter seen
     std::uint16_t baudIndex_ = 4;
     std::uint64_t sampleIndex_ = 0;
+    std::uint32_t blockWrites_ = 0;
     ObjectState lastObject_;
 };
 

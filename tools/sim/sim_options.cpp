@@ -58,6 +58,9 @@ Faults (ORDER: 0 to 255 or "all"; options marked + may be given more than once):
   --fault-kinds LIST     comma-separated, in turn: late (3 s late), header-crc, data-crc,
                          error (code 25), short (half the data), close (TCP: the connection
                          ends instead of a reply); default all six
+  --xflash-alter N:ADDR  after the Nth XFLASH block write (order 182) invert the word at
+                         ADDR (0x1000 to 0x1FFF, hexadecimal with 0x or decimal): a flash
+                         changed behind the program's back, for read-back checks
 
 Output:
   --log FILE             one line per request and link event:
@@ -113,6 +116,7 @@ class Parser {
     bool LengthsFit(const FaultOptions& f);
     bool FaultKinds(std::string_view text, std::vector<ScheduledFault>& into);
     bool Tcp(std::string_view text);
+    bool FlashAlteration(std::string_view text);
     bool One(std::string_view name, std::optional<std::string_view> inlineValue);
 
     std::span<const std::string_view> args_;
@@ -216,6 +220,35 @@ bool Parser::Tcp(std::string_view text) {
     return Number<std::uint16_t>("--tcp", port, o.tcpPort, 0, 65535);
 }
 
+bool Parser::FlashAlteration(std::string_view text) {
+    DeviceConfig& d = result_.options.device;
+    const auto colon = text.find(':');
+    const auto count = colon == std::string_view::npos
+                           ? std::nullopt
+                           : ParseNumber<std::uint32_t>(text.substr(0, colon));
+    std::string_view addressText = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+    std::optional<std::uint16_t> address;
+    if (addressText.starts_with("0x") || addressText.starts_with("0X")) {
+        std::uint16_t value = 0;
+        addressText.remove_prefix(2);
+        const auto* end = addressText.data() + addressText.size();
+        const auto [ptr, ec] = std::from_chars(addressText.data(), end, value, 16);
+        if (ec == std::errc() && ptr == end && !addressText.empty()) {
+            address = value;
+        }
+    } else {
+        address = ParseNumber<std::uint16_t>(addressText);
+    }
+    if (!count || *count == 0 || !address || *address < XFlash::kFirstWord ||
+        *address > XFlash::kLastWord) {
+        return Fail("--xflash-alter: expected N:ADDR with N from 1 and ADDR 0x1000 to 0x1FFF: " +
+                    std::string(text));
+    }
+    d.alterAfterWrites = *count;
+    d.alterAddress = *address;
+    return true;
+}
+
 bool Parser::One(std::string_view name, std::optional<std::string_view> inlineValue) {
     SimOptions& o = result_.options;
     Identity& id = o.device.identity;
@@ -281,6 +314,7 @@ bool Parser::One(std::string_view name, std::optional<std::string_view> inlineVa
         {"--fault-kinds", [&] { return Next(name, v) && FaultKinds(v, f.schedule.kinds); }},
         {"--log", [&] { return Next(name, v) && (o.logPath = v, true); }},
         {"--xflash-dump", [&] { return Next(name, v) && (o.xflashDumpPath = v, true); }},
+        {"--xflash-alter", [&] { return Next(name, v) && FlashAlteration(v); }},
     };
     const std::map<std::string_view, std::function<void()>> flags = {
         {"--pty", [&] { o.pty = true; }},

@@ -36,6 +36,8 @@ class XFlash {
     void StoreRecord(params::Sensor sensor, const calib::CalibrationRecord& record);
 
     std::uint16_t Word(std::uint16_t address) const { return words_.at(address - kFirstWord); }
+    // Flips every bit of one word, past the programming rules: damage, not a write.
+    void InvertWord(std::uint16_t address) { words_.at(address - kFirstWord) ^= 0xFFFF; }
     // The whole space as little-endian bytes, word 0x1000 first.
     std::array<std::uint8_t, 2 * kWordCount> Image() const;
 

@@ -3,13 +3,16 @@
 #include "app/app_context.h"
 #include "app/control_sets.h"
 #include "app/file_places.h"
+#include "app/handlers/graph_tools.h"
 #include "app/handlers/page_controls.h"
 #include "app/handlers/parameter_pages.h"
 #include "calib/calibration_file.h"
 #include "calib/calibration_transfer.h"
+#include "calib/calibration_verify.h"
 #include "platform/ui_pause.h"
 #include "ui/control_style.h"
 #include "ui/event_adapter.h"
+#include "ui/graphs/calibration_table_graph.h"
 #include "ui_CalibPanel.h"
 #include "ui_PANEL.h"
 
@@ -21,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -78,6 +82,12 @@ void TakeFields(const RecordControls& f, calib::CalibrationRecord& record, bool 
 
 void ShowMain(AppContext& context, std::string_view text) {
     context.status.ShowMain(text);
+}
+
+// "XFLASH write page 3 of 8" stands on the status line while the sensor works on that page.
+calib::PageProgressReport PageProgressOn(AppContext& context) {
+    return
+        [&context](const calib::PageProgress& p) { ShowMain(context, calib::PageProgressText(p)); };
 }
 
 void SetXFlashControlsUsable(AppContext& context, bool usable) {
@@ -173,9 +183,54 @@ bool WriteTables(AppContext& context, link::SensorLink& link, calib::SequenceOut
     const calib::LinearisationTable slave = s.sensors[Sensor::Slave].table;
     outcome = calib::WriteLinearisationTables(
         link, master, slave, [](double seconds) { platform::PauseKeepingUiAlive(seconds); },
-        [&context](std::string_view t) { ShowMain(context, t); });
+        [&context](std::string_view t) { ShowMain(context, t); }, PageProgressOn(context));
     ShowMain(context, link.Status().str());
     return true;
+}
+
+// What a verification compares: the tables and records a write would send.
+struct VerifyScope {
+    bool tables = true;
+    bool records = true;
+};
+
+// Reads back what the scope needs and compares it with what the program holds; the result
+// (or the read's failure) ends on the status line. The tables read stay for the plot.
+void VerifyFlash(AppContext& context, link::SensorLink& link, VerifyScope scope) {
+    AppState& s = context.state;
+    calib::CalibrationRecord flashRecords[2] = {s.sensors[Sensor::Master].record,
+                                                s.sensors[Sensor::Slave].record};
+    if (scope.records &&
+        !Succeeded(calib::ReadCalibrationRecords(link, flashRecords[0], flashRecords[1]))) {
+        ShowMain(context, link.Status().str());
+        return;
+    }
+    CalibPageWork& work = CalibWorkOf(context);
+    if (scope.tables) {
+        calib::LinearisationTable master{};
+        calib::LinearisationTable slave{};
+        if (!calib::ReadLinearisationTables(link, master, slave, {}, PageProgressOn(context))
+                 .Succeeded()) {
+            ShowMain(context, link.Status().str());
+            return;
+        }
+        work.flashTables[0] = master;
+        work.flashTables[1] = slave;
+        work.flashTablesRead = true;
+    }
+    calib::VerifyReport report;
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const int i = static_cast<int>(sensor);
+        if (scope.tables) {
+            calib::AddTableComparison(report, sensor, s.sensors[sensor].table, work.flashTables[i]);
+        }
+        if (scope.records) {
+            calib::AddRecordComparison(report, sensor, s.sensors[sensor].record, flashRecords[i]);
+        }
+    }
+    link.Status().Set(report.Summary());
+    ShowMain(context, link.Status().str());
+    emit work.flashTablesChanged();
 }
 
 void WriteCalibration(AppContext& context, link::SensorLink& link) {
@@ -187,7 +242,13 @@ void WriteCalibration(AppContext& context, link::SensorLink& link) {
     if (records) {
         WriteRecords(context, link, recordOutcome);
     }
-    if (!tables || !WriteTables(context, link, tableOutcome) || !records) {
+    const bool tablesWritten = tables && WriteTables(context, link, tableOutcome);
+    // The verification reads back what this write sent, and its result ends the write.
+    if (p.switchVerifyAfterWrite->isChecked() && (records || tablesWritten)) {
+        VerifyFlash(context, link, {.tables = tablesWritten, .records = records});
+        return;
+    }
+    if (!tablesWritten || !records) {
         return;
     }
     // Both parts ran: the last line must not hide a failure of the first.
@@ -209,6 +270,7 @@ void ReadRecords(AppContext& context, link::SensorLink& link) {
     if (Succeeded(calib::ReadCalibrationRecords(link, s.sensors[Sensor::Master].record,
                                                 s.sensors[Sensor::Slave].record))) {
         ShowCalibrationRecords(context);
+        ShowCalibrationTables(context);
     }
     ShowMain(context, link.Status().str());
 }
@@ -256,6 +318,8 @@ void CC_PICBTNSelectCalibFile(AppContext& context, int event) {
     if (result == 1) {
         box->setText(QDir::toNativeSeparators(*chosen));
         ShowLoadedValues(CalibRecordControls(context.panels, sensor), record);
+        CalibWorkOf(context).fileLoaded[static_cast<int>(sensor)] = true;
+        ShowCalibrationTables(context);
     } else {
         box->setText(QString::fromLatin1(kNoValidFile));
         if (chosen && !reason.empty()) {
@@ -289,8 +353,8 @@ void CC_BTNWriteCalibXF(AppContext& context, int event) {
     } else if (event == ui::kEventCommit) {
         Ui::CalibPanel& p = context.panels.CalibPanel();
         if (p.switchWriteRecords->isChecked() || p.switchWriteTables->isChecked()) {
-            RunWhenLinkFree(context,
-                            [&context](link::SensorLink& link) { WriteCalibration(context, link); });
+            RunWhenLinkFree(
+                context, [&context](link::SensorLink& link) { WriteCalibration(context, link); });
         }
     }
 }
@@ -304,13 +368,100 @@ void CC_BTNReadCalibXF(AppContext& context, int event) {
     }
 }
 
+void CC_BTNVerifyCalibXF(AppContext& context, int event) {
+    if (event == ui::kEventLeftClick && context.access.TransferRunning()) {
+        context.access.StopTransfer();
+    } else if (event == ui::kEventCommit) {
+        // Without a valid file the program holds no tables worth comparing.
+        if (!calib::MayWriteLinearisationTables(context.state.calibration.fileValid ? 1 : 0)) {
+            context.popups.Message(Latin1(calib::kNoCalibrationFileTitle),
+                                   Latin1(calib::kNoCalibrationFileText));
+            return;
+        }
+        RunWhenLinkFree(context,
+                        [&context](link::SensorLink& link) { VerifyFlash(context, link, {}); });
+    }
+}
+
+namespace {
+
+constexpr char kTableGraphName[] = "calibTableGraph";
+
+ui::CalibrationTableGraph* TableGraph(AppContext& context) {
+    return context.panels.Widget(ui::PanelId::CalibPanel)
+        ->findChild<ui::CalibrationTableGraph*>(QLatin1String(kTableGraphName));
+}
+
+// Beside the tables, so an odd range or slope in the record is seen together with them.
+QString RecordWords(const calib::CalibrationRecord& record) {
+    return QStringLiteral("range %1 \u00B5m, slope %2 \u00B5m/pix")
+        .arg(record.RangeUm())
+        .arg(calib::SlopeFromQ14(record.SlopeQ14()));
+}
+
+// The page has no room for a readable plot: the graph opens in a window of its own, which
+// stays open beside the page and follows every load, write and read.
+void AddTableGraph(AppContext& context) {
+    QWidget* page = context.panels.Widget(ui::PanelId::CalibPanel);
+    auto* window = new QWidget(page, Qt::Window);
+    window->setObjectName(QStringLiteral("calibTableWindow"));
+    window->setWindowTitle(QStringLiteral("Calibration tables"));
+    window->resize(720, 420);
+    auto* graph = new ui::CalibrationTableGraph(window);
+    graph->setObjectName(QLatin1String(kTableGraphName));
+    graph->setAccessibleName(QStringLiteral("Calibration tables graph"));
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(graph);
+    QObject::connect(graph, &ui::GraphFrame::exportRequested, graph,
+                     [&context, graph](ui::GraphFileFormat format) {
+                         SaveGraph(context, *graph, QStringLiteral("calibration-tables"), format);
+                     });
+    CalibPageWork& work = CalibWorkOf(context);
+    QObject::connect(&work, &CalibPageWork::flashTablesChanged, graph,
+                     [&context] { ShowCalibrationTables(context); });
+}
+
+} // namespace
+
+void CC_BTNCalibTableGraph(AppContext& context, int event) {
+    if (event != ui::kEventCommit) {
+        return;
+    }
+    ShowCalibrationTables(context);
+    QWidget* window = TableGraph(context)->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowCalibrationTables(AppContext& context) {
+    ui::CalibrationTableGraph* graph = TableGraph(context);
+    if (graph == nullptr) {
+        return;
+    }
+    const CalibPageWork& work = CalibWorkOf(context);
+    ui::CalibrationTableView view;
+    for (const Sensor sensor : {Sensor::Master, Sensor::Slave}) {
+        const auto i = static_cast<std::size_t>(sensor);
+        if (work.fileLoaded[i]) {
+            view.file[i] = context.state.sensors[sensor].table;
+        }
+        if (work.flashTablesRead) {
+            view.flash[i] = work.flashTables[i];
+        }
+        view.record[i] = RecordWords(context.state.sensors[sensor].record);
+    }
+    graph->ShowTables(view);
+}
+
 void SetCalibrationEditMode(AppContext& context, bool on) {
     AppState& s = context.state;
     Ui::CalibPanel& p = context.panels.CalibPanel();
     Ui::PANEL& m = context.panels.PANEL();
     s.calibration.editMode = on;
-    for (QWidget* w : std::initializer_list<QWidget*>{p.BTNWriteCalibXF, p.BTNReadCalibXF,
-                                                      p.switchWriteRecords, p.switchWriteTables}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             p.BTNWriteCalibXF, p.BTNReadCalibXF, p.BTNVerifyCalibXF, p.switchWriteRecords,
+             p.switchWriteTables, p.switchVerifyAfterWrite}) {
         w->setVisible(on);
     }
     // The setpoint-mode switch returns to what the frame allowed before the mode was entered.
@@ -342,10 +493,14 @@ void BindCalibPage(AppContext& context) {
         {p.BINSWmasterslave, &CC_BINSWmasterslave},
         {p.BTNWriteCalibXF, &CC_BTNWriteCalibXF},
         {p.BTNReadCalibXF, &CC_BTNReadCalibXF},
+        {p.BTNVerifyCalibXF, &CC_BTNVerifyCalibXF},
+        {p.BTNCalibTableGraph, &CC_BTNCalibTableGraph},
     };
     for (const auto& [control, handler] : controls) {
         ui::Bind(control, [&context, handler](int event) { handler(context, event); });
     }
+    AddTableGraph(context);
+    ShowCalibrationTables(context);
     QTimer* giveUp = &CalibWorkOf(context).giveUp;
     QObject::connect(giveUp, &QTimer::timeout, giveUp, [&context] { GiveUpWaiting(context); });
     SetCalibrationEditMode(context, false);

@@ -72,6 +72,7 @@ void RevealXFlashButtons(AppContext& context) {
     Ui::CalibPanel& c = context.panels.CalibPanel();
     c.BTNWriteCalibXF->setVisible(true);
     c.BTNReadCalibXF->setVisible(true);
+    c.BTNVerifyCalibXF->setVisible(true);
 }
 
 // While a recording runs, its file and its plan stay as they were started.
