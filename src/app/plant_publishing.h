@@ -2,6 +2,7 @@
 // The panel's publishing to the plant's broker. The cycles hand records over and never wait:
 // the broker link has its own network thread, and a broker that is down or gone only costs
 // dropped or queued messages, never a measurement.
+#include "app/plant_modbus.h"
 #include "plant/device_identity.h"
 #include "plant/measurement_record.h"
 #include "plant/plant_messages.h"
@@ -52,6 +53,10 @@ class PlantPublishing final : public plant::RecordSink {
     const plant::PublishChoice& Choice() const { return choice_; }
     const std::string& Problem() const { return problem_; }
 
+    // The Modbus TCP server, fed the same records.
+    PlantModbus& Modbus() { return modbus_; }
+    const PlantModbus& Modbus() const { return modbus_; }
+
   private:
     void Start();
     void Stop();
@@ -62,6 +67,7 @@ class PlantPublishing final : public plant::RecordSink {
     std::unique_ptr<platform::MqttPublisher> publisher_;
     std::string problem_;
     bool linkLost_ = false;
+    PlantModbus modbus_;
 };
 
 } // namespace korvo::app
