@@ -175,7 +175,7 @@ StartupResult Application::Start() {
     ShowSettingsLoadNote(*context_);
     if (publishing_.Modbus().State() == ModbusState::Failed) {
         // After the check's own texts, which would hide it.
-        status_.ShowLayout(state_.touchMode, ModbusStateText(publishing_.Modbus()).toStdString());
+        status_.ShowLayout(state_.touchMode, ModbusStatusText(publishing_.Modbus()).toStdString());
     }
     RefreshModeLabels(*context_);
     // After the device check: a reference fits only the line length it was taken on.

@@ -2,11 +2,14 @@
 
 #include "app/app_context.h"
 #include "app/plant_modbus.h"
+#include "plant/listen_address.h"
 #include "ui/panel_set.h"
 #include "ui_PANEL.h"
 #include "ui_TSDPANEL.h"
 
 #include <QLabel>
+#include <cerrno>
+#include <cstring>
 
 namespace korvo::app {
 namespace {
@@ -24,6 +27,12 @@ void Show(QLabel* label, bool shown, const char* style, const QString& tip) {
         label->setAccessibleDescription(tip);
     }
     label->setVisible(shown);
+}
+
+bool EndsWith(const std::string& text, int error) {
+    const std::string_view cause = std::strerror(error);
+    return text.size() >= cause.size() &&
+           text.compare(text.size() - cause.size(), cause.size(), cause.data(), cause.size()) == 0;
 }
 
 } // namespace
@@ -50,6 +59,19 @@ QString ModbusStateText(const PlantModbus& modbus) {
     return {};
 }
 
+// What the status line has room for, the touch layout's too; the label's tool tip has the
+// whole reason. The library's words are compared in the program's own language.
+QString ModbusStatusText(const PlantModbus& modbus) {
+    const auto address = plant::ParseListenAddress(modbus.Choice().address);
+    if (address && EndsWith(modbus.Problem(), EADDRINUSE)) {
+        return QStringLiteral("Modbus: port %1 in use").arg(address->port);
+    }
+    if (address && EndsWith(modbus.Problem(), EACCES)) {
+        return QStringLiteral("Modbus: port %1 not permitted").arg(address->port);
+    }
+    return ModbusStateText(modbus);
+}
+
 void ShowModbusIndicator(ui::PanelSet& panels, const PlantModbus& modbus) {
     const bool shown = modbus.State() != ModbusState::Off;
     const char* style = modbus.State() == ModbusState::Serving ? kGreen : kRed;
@@ -63,7 +85,7 @@ bool ApplyModbusChoice(AppContext& context) {
     const bool served = modbus.Configure(context.state.modbus);
     ShowModbusIndicator(context.panels, modbus);
     if (!served) {
-        context.status.ShowLayout(context.state.touchMode, ModbusStateText(modbus).toStdString());
+        context.status.ShowLayout(context.state.touchMode, ModbusStatusText(modbus).toStdString());
     }
     return served;
 }

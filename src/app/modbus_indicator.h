@@ -16,6 +16,9 @@ class PlantModbus;
 // "Modbus: serving 127.0.0.1:5020 (2 clients)", "Modbus: cannot listen on ...", "" when off.
 QString ModbusStateText(const PlantModbus& modbus);
 
+// The same for the status line when the server cannot serve: "Modbus: port 502 in use".
+QString ModbusStatusText(const PlantModbus& modbus);
+
 // Cheap when nothing changed: called on the broker label's pace and after every new choice.
 void ShowModbusIndicator(ui::PanelSet& panels, const PlantModbus& modbus);
 

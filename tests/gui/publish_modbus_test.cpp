@@ -190,7 +190,8 @@ class PublishModbusTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY2(tip.startsWith(QStringLiteral("Modbus: cannot listen on ") + address),
                  qPrintable(tip));
         QVERIFY(main().modbusIndicator->styleSheet().contains(QStringLiteral("#c00000")));
-        QCOMPARE(app_.mainStatus(), tip);
+        QCOMPARE(app_.mainStatus(),
+                 QStringLiteral("Modbus: port %1 in use").arg(blocker->serverPort()));
 
         // The same choice again, once the port is free, serves.
         const quint16 port = blocker->serverPort();
