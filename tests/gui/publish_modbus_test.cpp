@@ -7,8 +7,10 @@
 #include "ui/publish_dialog.h"
 #include "ui_ConnectPanel.h"
 #include "ui_PANEL.h"
+#include "ui_Para0Panel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@ namespace {
 
 constexpr std::size_t kHead = 10;
 constexpr int kLink = 3;
+constexpr int kEvalMode = 19;
 
 // The value as a display shows it: as many decimals as the display's text has.
 QString AsShown(std::int32_t um, const QString& shown) {
@@ -202,6 +205,27 @@ class PublishModbusTest : public QObject, public korvo::test::SimRunFixture {
         Click(dialog->ok);
         QCOMPARE(ServedPort(), int{port});
         QVERIFY(ModbusOnce(port, ModbusTable::Input, 0, kHead).failure.isEmpty());
+    }
+
+    // The register follows the device check and a frame sent with another mode.
+    void evaluationModeFollowsTheCheckAndTheSentFrame() {
+        QVERIFY(Start(true, "127.0.0.1:0"));
+        const int port = ServedPort();
+        QVERIFY2(port > 0, qPrintable(main().modbusIndicator->toolTip()));
+        const auto mode = [this] {
+            return app_.state().frame.Get(korvo::params::CommonField::EvalMode);
+        };
+        const ModbusReply checked = ModbusOnce(port, ModbusTable::Input, kEvalMode, 1);
+        QCOMPARE(checked.registers, std::vector<std::uint16_t>{static_cast<std::uint16_t>(mode())});
+
+        QComboBox* evalMode = app_.panels().Para0Panel().DropEvalMode;
+        const int other = mode() == 2 ? 3 : 2;
+        evalMode->setCurrentIndex(other);
+        emit evalMode->activated(other);
+        Click(main().BTNSend);
+        QTRY_COMPARE(mode(), std::uint32_t(other));
+        const ModbusReply sent = ModbusOnce(port, ModbusTable::Input, kEvalMode, 1);
+        QCOMPARE(sent.registers, std::vector<std::uint16_t>{static_cast<std::uint16_t>(other)});
     }
 
     void theSettingsFileSwitchesItOnAtTheStart() {
