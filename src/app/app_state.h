@@ -14,6 +14,7 @@
 #include "measure/video_frame.h"
 #include "params/file_folders.h"
 #include "params/parameter_frame.h"
+#include "plant/modbus_choice.h"
 #include "plant/publish_choice.h"
 #include "touch/touch_result_set.h"
 
@@ -133,6 +134,8 @@ struct AppState {
 
     // The settings file's Publish section as the operator last confirmed it.
     plant::PublishChoice publish;
+    // Its Modbus TCP server keys, likewise.
+    plant::ModbusChoice modbus;
 };
 
 } // namespace korvo::app

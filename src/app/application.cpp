@@ -28,6 +28,7 @@
 #include "app/handlers/touch_window_size.h"
 #include "app/handlers/transfer_loops.h"
 #include "app/handlers/window_pushes.h"
+#include "app/modbus_indicator.h"
 #include "app/settings_store.h"
 #include "branding/brand_block.h"
 #include "measure/video_curves.h"
@@ -133,10 +134,14 @@ void Application::InitialiseApplication() {
     publishing_.Configure(state_.publish);
     connect(&brokerIndicatorPace_, &QTimer::timeout, this, [this] {
         ShowBrokerIndicator(panels_, publishing_);
+        ShowModbusIndicator(panels_, publishing_.Modbus());
         brokerIndicatorPace_.setInterval(BrokerIndicatorPace(publishing_));
     });
     brokerIndicatorPace_.start(BrokerIndicatorPace(publishing_));
     ShowBrokerIndicator(panels_, publishing_);
+    // Before the link opens, so that a PLC sees "not yet connected" rather than no server.
+    publishing_.Modbus().Configure(state_.modbus);
+    ShowModbusIndicator(panels_, publishing_.Modbus());
     // The recorder writes beside the program unless the operator chooses another file; the
     // page shows the date the program started.
     state_.recorder.file = QDir::toNativeSeparators(
@@ -168,6 +173,10 @@ StartupResult Application::Start() {
             result.check.Accepted() ? StartupOutcome::Ready : StartupOutcome::DeviceRefused;
     }
     ShowSettingsLoadNote(*context_);
+    if (publishing_.Modbus().State() == ModbusState::Failed) {
+        // After the check's own texts, which would hide it.
+        status_.ShowLayout(state_.touchMode, ModbusStatusText(publishing_.Modbus()).toStdString());
+    }
     RefreshModeLabels(*context_);
     // After the device check: a reference fits only the line length it was taken on.
     LoadReferenceVideoAtStart(*context_);

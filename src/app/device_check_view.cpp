@@ -155,6 +155,8 @@ device::DeviceCheckResult CheckDevice(AppContext& context) {
     const device::DeviceCheckResult result = device::CheckDevice(check);
     if (result.Accepted()) {
         context.publishing.DeviceChecked(plant::IdentityOf(s.device));
+        context.publishing.Modbus().DeviceChecked(plant::IdentityOf(s.device),
+                                                  s.frame.Get(params::CommonField::EvalMode));
     }
     return result;
 }

@@ -49,12 +49,14 @@ void PlantPublishing::DeviceChecked(const plant::DeviceIdentity& identity) {
 }
 
 void PlantPublishing::Measurement(const plant::MeasurementRecord& record) {
+    modbus_.Measurement(record);
     if (publisher_) {
         publisher_->PublishMeasurement(plant::MeasurementJson(record));
     }
 }
 
 void PlantPublishing::Event(std::int64_t timeMs, plant::LinkEvent event, std::string_view message) {
+    modbus_.Event(timeMs, event, message);
     if (event == plant::LinkEvent::LinkLost) {
         linkLost_ = true;
         if (publisher_) {
@@ -66,6 +68,7 @@ void PlantPublishing::Event(std::int64_t timeMs, plant::LinkEvent event, std::st
 
 void PlantPublishing::Finish() {
     Stop();
+    modbus_.Finish();
     for (std::thread& finishing : retiring_) {
         finishing.join();
     }

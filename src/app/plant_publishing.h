@@ -2,6 +2,7 @@
 // The panel's publishing to the plant's broker. The cycles hand records over and never wait:
 // the broker link has its own network thread, and a broker that is down or gone only costs
 // dropped or queued messages, never a measurement.
+#include "app/plant_modbus.h"
 #include "plant/device_identity.h"
 #include "plant/measurement_record.h"
 #include "plant/plant_messages.h"
@@ -60,6 +61,10 @@ class PlantPublishing final : public plant::RecordSink {
     // broker in the background.
     int Finishing() const { return finishing_; }
 
+    // The Modbus TCP server, fed the same records.
+    PlantModbus& Modbus() { return modbus_; }
+    const PlantModbus& Modbus() const { return modbus_; }
+
   private:
     void Start();
     void Stop();
@@ -73,6 +78,7 @@ class PlantPublishing final : public plant::RecordSink {
     // The wait for the broker to take what is queued runs here, never on the window's thread.
     std::list<std::thread> retiring_;
     std::atomic<int> finishing_{0};
+    PlantModbus modbus_;
 };
 
 } // namespace korvo::app

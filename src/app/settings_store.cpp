@@ -103,6 +103,7 @@ bool LoadSettings(AppContext& context) {
             : s.keyboardProgram;
     state.publish =
         plant::PublishChoice{s.publishEnabled, s.publishBroker, s.publishTopic, s.publishQos};
+    state.modbus = plant::ModbusChoice{s.modbusEnabled, s.modbusAddress};
     ShowLinkFields(context);
 
     QWidget* main = context.panels.Widget(ui::PanelId::PANEL);
@@ -180,6 +181,8 @@ bool SaveSettings(AppContext& context) {
     s.publishBroker = state.publish.broker;
     s.publishTopic = state.publish.topic;
     s.publishQos = state.publish.qos;
+    s.modbusEnabled = state.modbus.enabled;
+    s.modbusAddress = state.modbus.address;
     // The user's configuration folder does not exist before the first save of an installed
     // copy; a failure here shows as the save's own failure.
     std::error_code ignored;

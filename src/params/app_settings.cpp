@@ -99,6 +99,10 @@ void TakePublish(const IniDocument& doc, AppSettings& s) {
     if (const auto qos = IntIn(doc, kPublish, "QOS", 0, 1)) {
         s.publishQos = *qos;
     }
+    if (const auto modbus = IntIn(doc, kPublish, "MODBUS", 0, 1)) {
+        s.modbusEnabled = *modbus == 1;
+    }
+    TakeText(doc, kPublish, "MODBUS ADDRESS", s.modbusAddress);
 }
 
 } // namespace
@@ -173,6 +177,8 @@ IniDocument SettingsDocument(const AppSettings& s) {
     doc.PutString(kPublish, "BROKER", s.publishBroker);
     doc.PutString(kPublish, "TOPIC", s.publishTopic);
     doc.PutInt(kPublish, "QOS", s.publishQos);
+    doc.PutInt(kPublish, "MODBUS", s.modbusEnabled ? 1 : 0);
+    doc.PutString(kPublish, "MODBUS ADDRESS", s.modbusAddress);
     return doc;
 }
 

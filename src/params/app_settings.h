@@ -52,6 +52,10 @@ struct AppSettings {
     std::string publishBroker;          // "HOST:PORT" as typed
     std::string publishTopic = "korvo"; // topic prefix
     int publishQos = 0;                 // 0 or 1
+    // The Modbus TCP server for the line's PLCs, in the same section after the broker's keys;
+    // off unless switched on, and files without the keys load with these values.
+    bool modbusEnabled = false;
+    std::string modbusAddress = "127.0.0.1:5020"; // "[HOST:]PORT" as typed
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
@@ -107,7 +111,8 @@ bool BackUpSettingsFile(const std::filesystem::path& path);
 // "SERIAL DEVICE"; APPLICATION: "Panel max", "Panel touchscreen", "Zoom button-state",
 // "Panel pos. x", "Panel pos. y", "Panel width " (with its trailing blank), "Panel height",
 // "SERVICE CODE", "KEYBOARD PROGRAM", "Touch full screen"; Publish: "ENABLED", "BROKER", "TOPIC",
-// "QOS". False, with the old file whole, when the file cannot be written.
+// "QOS", "MODBUS", "MODBUS ADDRESS". False, with the old file whole, when the file cannot be
+// written.
 bool SaveSettings(const std::filesystem::path& path, const AppSettings& settings);
 
 IniDocument SettingsDocument(const AppSettings& settings);

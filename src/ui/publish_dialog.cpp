@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,14 @@ PublishDialog::PublishDialog(QWidget* parent) : QDialog(parent) {
     qos->setAccessibleName(QStringLiteral("QoS"));
     qos->addItem(QStringLiteral("0: at most once"));
     qos->addItem(QStringLiteral("1: at least once"));
+    modbus = new QCheckBox(QStringLiteral("Serve the measurements over Modbus TCP"), this);
+    modbus->setAccessibleName(QStringLiteral("Serve the measurements over Modbus TCP"));
+    modbusAddress = Field(this, QStringLiteral("Modbus listen address"),
+                          QString::fromLatin1(plant::kDefaultModbusAddress.data(),
+                                              plant::kDefaultModbusAddress.size()));
+    modbusAddress->setToolTip(QStringLiteral(
+        "PORT alone listens on 127.0.0.1: only programs on this PC may connect. Name the "
+        "address of the line's network card to serve the PLCs; Modbus has no login."));
     problem = new QLabel(this);
     problem->setAccessibleName(QStringLiteral("Publish settings problem"));
     problem->setStyleSheet(QStringLiteral("color: #c00000;"));
@@ -50,6 +59,13 @@ PublishDialog::PublishDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Broker (HOST:PORT)"), broker);
     form->addRow(QStringLiteral("Topic prefix"), topic);
     form->addRow(QStringLiteral("QoS"), qos);
+    // The broker and the Modbus server are two ways out, switched each on its own.
+    auto* apart = new QFrame(this);
+    apart->setFrameShape(QFrame::HLine);
+    apart->setFrameShadow(QFrame::Sunken);
+    form->addRow(apart);
+    form->addRow(modbus);
+    form->addRow(QStringLiteral("Listen on ([HOST:]PORT)"), modbusAddress);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok = buttons->button(QDialogButtonBox::Ok);
     cancel = buttons->button(QDialogButtonBox::Cancel);
@@ -65,11 +81,13 @@ PublishDialog::PublishDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-void PublishDialog::Show(const plant::PublishChoice& choice) {
+void PublishDialog::Show(const plant::PublishChoice& choice, const plant::ModbusChoice& served) {
     enabled->setChecked(choice.enabled);
     broker->setText(QString::fromStdString(choice.broker));
     topic->setText(QString::fromStdString(choice.topic));
     qos->setCurrentIndex(choice.qos == 1 ? 1 : 0);
+    modbus->setChecked(served.enabled);
+    modbusAddress->setText(QString::fromStdString(served.address));
     problem->clear();
 }
 
@@ -78,8 +96,15 @@ plant::PublishChoice PublishDialog::Choice() const {
             topic->text().trimmed().toStdString(), qos->currentIndex()};
 }
 
+plant::ModbusChoice PublishDialog::Modbus() const {
+    return {modbus->isChecked(), modbusAddress->text().trimmed().toStdString()};
+}
+
 void PublishDialog::accept() {
-    const std::string why = plant::PublishChoiceProblem(Choice());
+    std::string why = plant::PublishChoiceProblem(Choice());
+    if (why.empty()) {
+        why = plant::ModbusChoiceProblem(Modbus());
+    }
     if (!why.empty()) {
         problem->setText(QString::fromStdString(why));
         return;

@@ -5,7 +5,7 @@
 // over one another, the connection boxes over what they are opened on) hide what is below
 // them; anything else that meets another control is a fault, named with both controls and
 // the state. Publishing is on, to an address where no broker listens, so that the broker
-// indicators show in every state.
+// indicators show in every state, and so is the Modbus server, for its labels.
 #include "control_overlap.h"
 #include "flush_displays.h"
 #include "shell_fixture.h"
@@ -65,6 +65,9 @@ class ControlOverlapTest : public QObject, public korvo::test::SimRunFixture {
         // Nothing listens there: the indicators show, red, and the panel goes on without it.
         settings.publishEnabled = true;
         settings.publishBroker = "127.0.0.1:1";
+        // The Modbus label shows beside it while the server serves.
+        settings.modbusEnabled = true;
+        settings.modbusAddress = "127.0.0.1:0";
         return korvo::test::WriteSettings(dir_->path(), settings) && app_.Start(dir_->path());
     }
 
@@ -141,6 +144,7 @@ class ControlOverlapTest : public QObject, public korvo::test::SimRunFixture {
         QVERIFY(StartPublishing());
         QVERIFY(app_.startup.Ready());
         QTRY_VERIFY(main().brokerIndicator->isVisible());
+        QVERIFY(main().modbusIndicator->isVisible());
     }
     void cleanup() { EndRun(); }
 

@@ -46,6 +46,8 @@ AppSettings Sample() {
     s.publishBroker = "broker.plant:1883";
     s.publishTopic = "line4/korvo";
     s.publishQos = 1;
+    s.modbusEnabled = true;
+    s.modbusAddress = "10.0.4.2:5020";
     return s;
 }
 
@@ -76,6 +78,8 @@ TEST_F(AppSettingsTest, FileTextIsByteExactWithTheExtraKeysAfterTheStandardOnes)
                              "BROKER = broker.plant:1883\r\n"
                              "TOPIC = line4/korvo\r\n"
                              "QOS = 1\r\n"
+                             "MODBUS = 1\r\n"
+                             "MODBUS ADDRESS = 10.0.4.2:5020\r\n"
                              "\r\n");
 }
 
@@ -362,6 +366,59 @@ TEST_F(AppSettingsTest, PublishKeysOutOfRangeAreIgnoredKeyByKey) {
     EXPECT_EQ(load.settings.publishQos, 0);
     EXPECT_EQ(load.settings.publishBroker, "10.1.1.5:1883");
     EXPECT_EQ(load.settings.publishTopic, "korvo");
+}
+
+struct ModbusKeysCase {
+    const char* name;
+    std::string lines; // of the Publish section
+    bool enabled;
+    std::string address;
+};
+
+class ModbusKeys : public AppSettingsTest, public ::testing::WithParamInterface<ModbusKeysCase> {};
+
+// The server stays off for anything but 1; the address is kept as typed, like the broker's,
+// so the dialog shows it again for mending; the broker's keys are untouched by either.
+TEST_P(ModbusKeys, ReadKeyByKeyBesideTheBrokerKeys) {
+    const SettingsLoad load = LoadText("[Publish]\r\nENABLED = 1\r\nBROKER = b:1883\r\n" +
+                                       GetParam().lines + "QOS = 1\r\n");
+    ASSERT_TRUE(load.read());
+    EXPECT_TRUE(load.skipped.empty());
+    EXPECT_EQ(load.settings.modbusEnabled, GetParam().enabled);
+    EXPECT_EQ(load.settings.modbusAddress, GetParam().address);
+    EXPECT_TRUE(load.settings.publishEnabled);
+    EXPECT_EQ(load.settings.publishBroker, "b:1883");
+    EXPECT_EQ(load.settings.publishQos, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModbusKeys,
+    ::testing::Values(ModbusKeysCase{"Missing", "", false, "127.0.0.1:5020"},
+                      ModbusKeysCase{"On", "MODBUS = 1\r\nMODBUS ADDRESS = 10.0.4.2:502\r\n", true,
+                                     "10.0.4.2:502"},
+                      ModbusKeysCase{"Off", "MODBUS = 0\r\nMODBUS ADDRESS = 5020\r\n", false,
+                                     "5020"},
+                      ModbusKeysCase{"Two", "MODBUS = 2\r\n", false, "127.0.0.1:5020"},
+                      ModbusKeysCase{"Word", "MODBUS = yes\r\n", false, "127.0.0.1:5020"},
+                      ModbusKeysCase{"Negative", "MODBUS = -1\r\n", false, "127.0.0.1:5020"},
+                      ModbusKeysCase{"BadAddressKept", "MODBUS = 1\r\nMODBUS ADDRESS = :99999\r\n",
+                                     true, ":99999"},
+                      ModbusKeysCase{"EmptyAddress", "MODBUS ADDRESS =\r\n", false, ""}),
+    [](const ::testing::TestParamInfo<ModbusKeysCase>& info) { return info.param.name; });
+
+TEST_F(AppSettingsTest, ModbusKeysRoundTripAfterTheBrokerKeys) {
+    for (const bool on : {true, false}) {
+        AppSettings s = Sample();
+        s.modbusEnabled = on;
+        s.modbusAddress = on ? "[::1]:1502" : " 5020 typed ";
+        ASSERT_TRUE(SaveSettings(file, s));
+        const std::string text = ReadAll(file);
+        const std::string line = std::string("MODBUS = ") + (on ? "1" : "0") + "\r\n";
+        ASSERT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_LT(text.find("QOS = "), text.find(line));
+        EXPECT_LT(text.find(line), text.find("MODBUS ADDRESS = "));
+        EXPECT_EQ(LoadSettings(file).settings, s);
+    }
 }
 
 // A quoted program path with blanks must come back with its quotes, or it would be split

@@ -6,6 +6,7 @@
 #include "app/device_check_view.h"
 #include "app/handlers/help_box.h"
 #include "app/handlers/parameter_pages.h"
+#include "app/modbus_indicator.h"
 #include "app/settings_store.h"
 #include "link/commands.h"
 #include "link/link_settings.h"
@@ -363,16 +364,18 @@ void CC_CBTNPublish(AppContext& context, int event) {
         }
         QObject::connect(dialog, &QDialog::accepted, page, [&context, dialog] {
             context.state.publish = dialog->Choice();
+            context.state.modbus = dialog->Modbus();
             if (!SaveSettings(context)) {
                 ShowDialogStatus(context, "Publish settings could not be saved!");
             }
             context.publishing.Configure(context.state.publish);
             // At once: the label's own look may be up to a second away while it was off.
             ShowBrokerIndicator(context.panels, context.publishing);
+            ApplyModbusChoice(context);
         });
     }
     // Not modal, like the comparison: the panel's own controls stay usable while it is open.
-    dialog->Show(context.state.publish);
+    dialog->Show(context.state.publish, context.state.modbus);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -168,6 +168,7 @@ void ShowThresholdOf(AppContext& context, Sensor sensor, LabelOccasion occasion)
 void UpdateEvaluation(AppContext& context) {
     AppState& s = context.state;
     const std::uint32_t evalMode = s.frame.Get(CommonField::EvalMode);
+    context.publishing.Modbus().EvalModeChanged(evalMode);
     ShowMainModeLabel(context.panels, ModeLabelSlot::EvalMode,
                       measure::UpdateEvalRange(s.eval, evalMode, s.sensors[Sensor::Master].record,
                                                s.sensors[Sensor::Slave].record));

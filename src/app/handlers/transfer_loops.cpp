@@ -216,6 +216,7 @@ void EndTransfer(AppContext& context) {
     const bool failed = context.access.transferState() == TransferState::Failed;
     // The owner's change hook brings the buttons back.
     context.access.EndTransfer();
+    context.publishing.Modbus().MeasuringStopped();
     context.status.ShowMain(failed ? "Timeout RS232 Line!" : "Data-Transfer Stopped!");
 }
 

@@ -39,10 +39,11 @@ inline QStringList MbpollArgs(int port, ModbusTable table, int address, int coun
     return args;
 }
 
-// The register values of each poll's lines "[address]: value", in the order printed.
+// The register values of each poll's lines "[address]: value", in the order printed; a
+// register from 32768 up is printed with its signed value after it, "65535 (-1)".
 inline std::vector<std::uint16_t> PolledRegisters(const QString& output) {
     std::vector<std::uint16_t> values;
-    const QRegularExpression line("^\\[(\\d+)\\]:\\s+(-?\\d+)\\s*$",
+    const QRegularExpression line("^\\[(\\d+)\\]:\\s+(-?\\d+)(?:\\s+\\(-?\\d+\\))?\\s*$",
                                   QRegularExpression::MultilineOption);
     auto it = line.globalMatch(output);
     while (it.hasNext()) {
