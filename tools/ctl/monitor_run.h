@@ -26,9 +26,8 @@ struct MonitorRequest {
     std::int64_t giveUpAfterMs = 0;
     bool toStdout = true;
     std::optional<MqttSettings> mqtt;
-    std::string passwordFile;              // read at the start; else KORVO_MQTT_PASSWORD
-    std::optional<plant::HostPort> modbus; // where the Modbus TCP server listens
     std::string passwordFile; // read at the start; else the credential, else KORVO_MQTT_PASSWORD
+    std::optional<plant::HostPort> modbus; // where the Modbus TCP server listens
 };
 
 int RunMonitor(Session& session, const MonitorRequest& request);
