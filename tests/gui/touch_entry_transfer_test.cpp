@@ -23,19 +23,12 @@
 class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture {
     Q_OBJECT
 
-  private:
-    QString logFile() const { return QDir(dir_->path()).filePath(QStringLiteral("sim.log")); }
-
   private slots:
     void init() { QVERIFY(BeginRun()); }
     void cleanup() { EndRun(); }
 
     void arrowPressStopsTheTransferBeforeTheValueChanges() {
-        QVERIFY(sim_.Start(
-            {QStringLiteral("--still"), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
-            logFile()));
-        QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
-        QVERIFY(app_.Start(dir_->path()));
+        QVERIFY(StartSimAndApp({QStringLiteral("--still")}));
         QVERIFY(app_.startup.Ready());
         auto& num = app_.panels().TouchNumPanel();
         auto& context = app_.context();
@@ -49,7 +42,7 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
             app_.state().touchMode = true;
             korvo::app::ShowMm(num.NDISPmmSetpoint, 20.0);
             QTest::mouseClick(num.NDISPmmSetpoint, Qt::LeftButton);
-            requestsAtPress = korvo::test::LoggedRequests(logFile()).size();
+            requestsAtPress = korvo::test::LoggedRequests(simLogFile()).size();
             QTest::mousePress(up, Qt::LeftButton);
             runningAfterPress = context.access.TransferRunning();
             valueAtPress = num.NDISPmmSetpoint->value();
@@ -63,12 +56,12 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
         QCOMPARE(app_.panels().TSDPANEL().statusLine->text(),
                  QStringLiteral("RS232 data-transfer stopped!"));
         // The cycle on the line when the arrow was pressed ends the loop.
-        QVERIFY(korvo::test::LoggedRequests(logFile()).size() <= requestsAtPress + 1);
+        QVERIFY(korvo::test::LoggedRequests(simLogFile()).size() <= requestsAtPress + 1);
         QTest::mouseRelease(up, Qt::LeftButton);
         QCOMPARE(num.NDISPmmSetpoint->value(), 20.001);
         QCOMPARE(app_.panels().TouchPara0Panel().numSetpoint->value(), 20.001);
         QCOMPARE(app_.panels().CalibPanel().numSetpoint->value(), 20.001);
-        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+        QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
     }
 
     // A tap shorter than a cycle: press and release arrive together while the touch window's
@@ -87,11 +80,7 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
         QFETCH(int, group);
         QFETCH(bool, up);
         using korvo::params::CommonField;
-        QVERIFY(sim_.Start(
-            {QStringLiteral("--still"), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")},
-            logFile()));
-        QVERIFY(korvo::test::WriteSettings(dir_->path(), korvo::test::TcpSettings(sim_.tcpPort())));
-        QVERIFY(app_.Start(dir_->path()));
+        QVERIFY(StartSimAndApp({QStringLiteral("--still")}));
         QVERIFY(app_.startup.Ready());
         QTest::mouseClick(app_.panels().PANEL().TOGGBTNtouchpanel, Qt::LeftButton);
         QVERIFY(app_.state().touchMode);
@@ -130,7 +119,7 @@ class TouchEntryTransferTest : public QObject, public korvo::test::SimRunFixture
         QTest::mouseClick(app_.panels().TSDPANEL().BTNSend, Qt::LeftButton);
         QCOMPARE(static_cast<std::int32_t>(app_.state().frame.Get(g.field)),
                  static_cast<std::int32_t>(std::lround(g.display->value() * 1000.0)));
-        QVERIFY(!korvo::test::AnyOverlap(logFile()));
+        QVERIFY(!korvo::test::AnyOverlap(simLogFile()));
     }
 };
 

@@ -1,8 +1,7 @@
 // korvo-ctl monitor against a simulator that goes away and comes back: on the same TCP port,
 // on a pseudo-terminal link that vanishes, and as another device that must not be fed on.
+#include "support/fixed_place_sim.h"
 #include "support/monitor_process.h"
-#include "support/sim_process.h"
-#include "support/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +10,7 @@ namespace {
 
 constexpr char kOtherFirmware[] = "KORVO-DX-6-HUB7-3Q.V4 x 2014-10-17";
 
-class MonitorReconnectTest : public ::testing::TestWithParam<LinkKind> {
-  protected:
-    // The simulator at the same place every time: a fixed TCP port, or a fixed pty link.
-    std::unique_ptr<SimProcess> StartSim(const QStringList& extra = {}) {
-        const QStringList where = GetParam() == LinkKind::Tcp
-                                      ? QStringList{"--tcp", QString("127.0.0.1:%1").arg(port_)}
-                                      : QStringList{"--pty-link", files_.Path("sensor")};
-        return SimProcess::Start(GetParam(), where + extra);
-    }
-    QStringList LinkArgs() const {
-        return GetParam() == LinkKind::Tcp
-                   ? QStringList{"--tcp", QString("127.0.0.1:%1").arg(port_)}
-                   : QStringList{"--device", files_.Path("sensor")};
-    }
-
-    TempFiles files_;
-    quint16 port_ = FreeLocalPort();
-};
+class MonitorReconnectTest : public FixedPlaceSimTest {};
 
 TEST_P(MonitorReconnectTest, ResumesWithTheSameDeviceAfterItComesBack) {
     auto sim = StartSim();

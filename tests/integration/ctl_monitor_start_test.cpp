@@ -1,9 +1,8 @@
 // korvo-ctl monitor started before its sensor pair is there (a line PC that boots before its
 // serial server), a pair the check refuses or that is not the one first seen, and a reader of
 // stdout that goes away.
+#include "support/fixed_place_sim.h"
 #include "support/monitor_process.h"
-#include "support/sim_process.h"
-#include "support/temp_files.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -12,27 +11,13 @@
 namespace korvo::testing {
 namespace {
 
-class MonitorStartTest : public ::testing::TestWithParam<LinkKind> {
+class MonitorStartTest : public FixedPlaceSimTest {
   protected:
-    std::unique_ptr<SimProcess> StartSim(const QStringList& extra = {}) {
-        const QStringList where = GetParam() == LinkKind::Tcp
-                                      ? QStringList{"--tcp", QString("127.0.0.1:%1").arg(port_)}
-                                      : QStringList{"--pty-link", files_.Path("sensor")};
-        return SimProcess::Start(GetParam(), where + extra);
-    }
-    QStringList LinkArgs() const {
-        return GetParam() == LinkKind::Tcp
-                   ? QStringList{"--tcp", QString("127.0.0.1:%1").arg(port_)}
-                   : QStringList{"--device", files_.Path("sensor")};
-    }
     // What the first failed attempt must name: the server and why, or the missing device.
     QString ExpectedCause() const {
         return GetParam() == LinkKind::Tcp ? QString("127.0.0.1:%1: connection refused").arg(port_)
                                            : files_.Path("sensor") + " does not exist";
     }
-
-    TempFiles files_;
-    quint16 port_ = FreeLocalPort();
 };
 
 TEST_P(MonitorStartTest, WaitsForAPairThatIsNotThereYet) {
